@@ -1,0 +1,15 @@
+#include "app/fatal.h"
+
+#include <cstdlib>
+
+#include "platform/shell/message_box.h"
+
+void fatalError(const char* message) {
+  shell::showMessageBox(message, "Exiting Demo (Failure)", shell::MB_ICONEXCLAMATION);
+  std::exit(1);
+}
+
+void scriptFatalError(const char* message) {
+  shell::showMessageBox(message, "Quill", shell::MB_ICONEXCLAMATION | shell::MB_SYSTEMMODAL);
+  std::exit(-1);
+}

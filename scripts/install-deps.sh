@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs every Debian package Quill needs to build, run, test, benchmark and fuzz.
+# Safe to run twice: packages already present are left alone, and apt is only asked
+# when something is missing.
+set -euo pipefail
+
+packages=(
+  # toolchain and test frameworks
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # window, GL context (EGL on Mesa's llvmpipe when there is no display), audio output
+  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglu1-mesa-dev
+  # script engine
+  angelscript-dev
+  # packed data
+  zlib1g-dev liblzma-dev
+  # images
+  libstb-dev
+  # effects: HLSL -> SPIR-V -> GLSL
+  glslang-dev spirv-cross libspirv-cross-c-shared-dev spirv-headers
+  # music and sound
+  libopenmpt-dev libsndfile1-dev libkissfft-dev
+  # showcase asset generators and contact sheets
+  python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: everything is installed"
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
