@@ -5,7 +5,7 @@
 // Use:
 //   TextureHandle splash;
 //   if (!loadTexture("loader.jpg", splash)) { /* missing or undecodable: handle stays empty */ }
-//   // the handle now shares the cached texture (or stays empty)
+//   IDirect3DTexture9* t = splash.get();   // null when empty
 //
 // createTextureFromFileEx() is the scripts' loader: a missing file ends the demo with
 // "Error loading texture (%s) - Abort"; an undecodable file gives an empty handle.
@@ -19,14 +19,11 @@ class IDirect3DTexture9;
 class IDirect3DVolumeTexture9;
 class IDirect3DCubeTexture9;
 
-using TextureHandle =
-    RwSmartPointer<IDirect3DTexture9, DXReleaseDestruct<IDirect3DTexture9>, TextureNameFunctor>;
+using TextureHandle = RwSmartPointer<IDirect3DTexture9, DXReleaseDestruct, TextureNameFunctor>;
 using VolumeTextureHandle =
-    RwSmartPointer<IDirect3DVolumeTexture9, DXReleaseDestruct<IDirect3DVolumeTexture9>,
-                   VolumeTextureNameFunctor>;
+    RwSmartPointer<IDirect3DVolumeTexture9, DXReleaseDestruct, VolumeTextureNameFunctor>;
 using CubeTextureHandle =
-    RwSmartPointer<IDirect3DCubeTexture9, DXReleaseDestruct<IDirect3DCubeTexture9>,
-                   CubeTextureNameFunctor>;
+    RwSmartPointer<IDirect3DCubeTexture9, DXReleaseDestruct, CubeTextureNameFunctor>;
 
 // Loads `name` through the active store into `handle` (shared, cached by name).  Returns false,
 // with no message and the handle left empty, when the file is missing or cannot be decoded.
