@@ -1,0 +1,30 @@
+// The folder store: serves loads from loose files relative to the process's current
+// directory (the demo folder in folder mode).
+//
+// A file is cached under a key derived from its name: the current directory's text is cut
+// off the front, `currentScriptFolder` is put in front, and the first "..\" with everything
+// before it is dropped; the file itself is always opened with the name as given, backslashes
+// turned into the host's separator and letter case matched against the folder's entries when
+// the exact name does not exist.  Use: construct, publish as `activeStore`, call `load`.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "store/rw_database.h"
+#include "store/rw_database_cache.h"
+
+class RwDatabaseFilesystem : public RwDatabase {
+ public:
+  bool isLoaded(const std::string& name) override;
+  bool load(const std::string& name, RwDataHandler& handler, RwSmartPointerAbstract& handle,
+            uint32_t flags, std::string& missing) override;
+  uint32_t getSize(const std::string& name) override;
+  bool purge() override;
+
+  // The cache key of `name` with the process's current directory `currentDirectory`.
+  static std::string cacheKey(const std::string& name, const std::string& currentDirectory);
+
+ private:
+  RwDatabaseCache cache;
+};

@@ -1,0 +1,203 @@
+// Reference-counted resource handles: every loaded or created resource (texture, mesh,
+// effect, text buffer, physics body, ...) is held through one of these.
+//
+// Copies of a handle share one object, one box cell holding the object pointer, and one
+// int32 counter holding the number of live copies.  The counter lives wherever its creator
+// put it: inside the data store's cache entry for loaded objects, or in a zeroed heap cell
+// of its own for objects native code makes directly (that cell is never freed).  The copy
+// that brings the counter to 0 destroys the object by the handle's policy when it owns it.
+//
+// Use:
+//   using TextureHandle = RwSmartPointer<IDirect3DTexture9, DXReleaseDestruct, TextureNameFunctor>;
+//   TextureHandle tex;                       // empty
+//   activeStore->load(name, handler, tex, 0, missing);   // the store binds it
+//   TextureHandle other = tex;               // shares; counter + 1
+//   if (tex) tex->GetLevelCount();           // object access, null when empty
+// Native creators: `int32_t* cell = new int32_t(0); handle.bind(object, cell, true);`
+//
+// Counters are plain integers: everything runs on the main thread.  Not here: loading (see
+// rw_database.h) and building objects from bytes (see rw_data_handler.h).
+#pragma once
+
+#include <cstdint>
+#include <typeinfo>
+
+// Base of every handle; the data store works only through this interface.
+class RwSmartPointerAbstract {
+ public:
+  virtual ~RwSmartPointerAbstract() = default;
+  // Makes this handle share the object of `other`, which must be of the same instantiation.
+  virtual void assign(const RwSmartPointerAbstract& other) = 0;
+  // Attaches a fresh object and its counter to an empty handle; increments the counter.
+  virtual void bind(void* object, int32_t* counter, bool owns) = 0;
+  // A new heap handle sharing the same object and counter.
+  virtual RwSmartPointerAbstract* clone() const = 0;
+  // The resource kind, for diagnostics.
+  virtual const char* typeName() const = 0;
+};
+
+// ---- destruct policies: what the last owning copy does to the object -----------------------
+
+template <class T>
+struct DXReleaseDestruct {
+  static void destroy(T* object) { object->Release(); }
+};
+
+template <class T>
+struct DeleteDestruct {
+  static void destroy(T* object) { delete object; }
+};
+
+template <class T>
+struct NullDestruct {
+  static void destroy(T*) {}
+};
+
+// ---- name functors ---------------------------------------------------------------------------
+
+struct TextureNameFunctor {
+  const char* operator()() const { return "Texture"; }
+};
+struct VolumeTextureNameFunctor {
+  const char* operator()() const { return "Texture"; }
+};
+struct CubeTextureNameFunctor {
+  const char* operator()() const { return "Texture"; }
+};
+struct MeshNameFunctor {
+  const char* operator()() const { return "Mesh"; }
+};
+struct EffectNameFunctor {
+  const char* operator()() const { return "Effect"; }
+};
+struct SkinnedMeshNameFunctor {
+  const char* operator()() const { return "SkinnedMesh"; }
+};
+struct TypeNameFunctor {
+  const char* operator()() const { return "Undefined"; }
+};
+
+// ---- the handle ------------------------------------------------------------------------------
+
+template <class T, template <class> class DestructPolicy, class NameFunctor>
+class RwSmartPointer : public RwSmartPointerAbstract {
+ public:
+  RwSmartPointer() = default;
+  RwSmartPointer(const RwSmartPointer& other) { assign(other); }
+  RwSmartPointer& operator=(const RwSmartPointer& other) {
+    assign(other);
+    return *this;
+  }
+  ~RwSmartPointer() override { release(); }
+
+  // A handle of another instantiation is a programming error; it leaves this one unchanged.
+  void assign(const RwSmartPointerAbstract& other) override {
+    if (typeid(other) != typeid(*this)) return;
+    const auto& source = static_cast<const RwSmartPointer&>(other);
+    if (source.box == box) return;
+    release();
+    box = source.box;
+    counter = source.counter;
+    owns = source.owns;
+    if (counter) ++*counter;
+  }
+
+  void bind(void* object, int32_t* newCounter, bool newOwns) override {
+    box = new T*(static_cast<T*>(object));
+    counter = newCounter;
+    owns = newOwns;
+    ++*counter;
+  }
+
+  RwSmartPointerAbstract* clone() const override { return new RwSmartPointer(*this); }
+
+  const char* typeName() const override { return NameFunctor()(); }
+
+  T* get() const { return box ? *box : nullptr; }
+  T* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  // The number of live copies, 0 when empty.
+  int32_t useCount() const { return counter ? *counter : 0; }
+
+ private:
+  // The copy that brings the counter to 0 has no other copy beside it, so the box cell is
+  // freed even when the object is not owned.
+  void release() {
+    if (counter) {
+      if (*counter < 2) {
+        *counter = 0;
+        if (owns && *box) DestructPolicy<T>::destroy(*box);
+        delete box;
+      } else {
+        --*counter;
+      }
+    }
+    box = nullptr;
+    counter = nullptr;
+    owns = false;
+  }
+
+  T** box = nullptr;
+  int32_t* counter = nullptr;
+  bool owns = false;
+};
+
+// A handle to a heap array (allocated with new[]) that the last copy frees: text buffers.
+template <class T>
+class RwSmartPointerTyped : public RwSmartPointerAbstract {
+ public:
+  RwSmartPointerTyped() = default;
+  RwSmartPointerTyped(const RwSmartPointerTyped& other) { assign(other); }
+  RwSmartPointerTyped& operator=(const RwSmartPointerTyped& other) {
+    assign(other);
+    return *this;
+  }
+  ~RwSmartPointerTyped() override { release(); }
+
+  void assign(const RwSmartPointerAbstract& other) override {
+    if (typeid(other) != typeid(*this)) return;
+    const auto& source = static_cast<const RwSmartPointerTyped&>(other);
+    if (source.data == data && source.counter == counter) return;
+    release();
+    data = source.data;
+    counter = source.counter;
+    if (counter) ++*counter;
+  }
+
+  void bind(void* object, int32_t* newCounter, bool) override {
+    data = static_cast<T*>(object);
+    counter = newCounter;
+    ++*counter;
+  }
+
+  RwSmartPointerAbstract* clone() const override { return new RwSmartPointerTyped(*this); }
+
+  const char* typeName() const override { return "Data"; }
+
+  T* get() const { return data; }
+  explicit operator bool() const { return data != nullptr; }
+  int32_t useCount() const { return counter ? *counter : 0; }
+
+ private:
+  void release() {
+    if (counter) {
+      if (*counter < 2) {
+        *counter = 0;
+        delete[] data;
+      } else {
+        --*counter;
+      }
+    }
+    data = nullptr;
+    counter = nullptr;
+  }
+
+  T* data = nullptr;
+  int32_t* counter = nullptr;
+};
+
+// The handle to a zero-terminated text buffer made by RwDataHandler_Text.
+using RwTextHandle = RwSmartPointerTyped<char>;
+// The handle to a copy of a file's bytes made by RwDataHandler_Raw or RwDataHandler_SoundWav;
+// the bytes are never freed.
+using RwRawHandle = RwSmartPointer<char, NullDestruct, TypeNameFunctor>;
