@@ -1,0 +1,26 @@
+// The recording backend: a device that executes no GL, answers every Get* from the same
+// state tables as the GL device, and appends each call with its arguments to a log that
+// tests read.  Resources behave as on the GL device (locks, descriptions, reference counts).
+//
+// Use: `gfx::useRecordingBackend(true);` before `Direct3DCreate9`, create the device as
+// usual, draw, then read `gfx::recordedCalls(device)`: one line per call, e.g.
+// "SetRenderState(22, 1)", "DrawPrimitiveUP(4, 2, 24)" (numbers in decimal, colours and
+// flags in hexadecimal as 0x...).  `gfx::clearRecordedCalls(device)` empties the log.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct IDirect3DDevice9;
+
+namespace gfx {
+
+// Chooses the backend of devices created from now on (process-wide; default false).
+void useRecordingBackend(bool recording);
+bool recordingBackendInUse();
+
+// The log of a device made with the recording backend; empty for a GL device.
+const std::vector<std::string>& recordedCalls(IDirect3DDevice9* device);
+void clearRecordedCalls(IDirect3DDevice9* device);
+
+}  // namespace gfx
