@@ -1,0 +1,144 @@
+// Calls into compiled scriplets: the timeline's entry points (with the extern push before and
+// the pull after) and the by-name scene functions that scripts and host code call.
+#include <angelscript.h>
+
+#include "script/script_manager.h"
+#include "script/watchdog.h"
+#include "store/current_script_folder.h"
+
+namespace {
+
+constexpr const char* kEntryNames[] = {"initGlobals", "init",       "begin", "preRender",
+                                       "render",      "postRender", "end",   "died"};
+
+// While an entry point of a scriplet from an included description runs, the stores resolve
+// names against that description's folder; on every way out the folder is empty again.
+class ScriptFolderScope {
+ public:
+  explicit ScriptFolderScope(const std::string& scripletName) {
+    const size_t lastBackslash = scripletName.rfind('\\');
+    if (lastBackslash != std::string::npos) {
+      currentScriptFolder = scripletName.substr(0, lastBackslash + 1);
+    }
+  }
+  ~ScriptFolderScope() { currentScriptFolder.clear(); }
+  ScriptFolderScope(const ScriptFolderScope&) = delete;
+  ScriptFolderScope& operator=(const ScriptFolderScope&) = delete;
+};
+
+using ArgumentSetter = bool (*)(asIScriptContext* context, const void* arguments);
+
+struct FloatArgument {
+  float value;
+};
+struct FloatIntArguments {
+  float value;
+  int32_t number;
+};
+struct ObjectArguments {
+  int32_t first;
+  int32_t second;
+  void* object;
+};
+
+bool setNoArguments(asIScriptContext*, const void*) { return true; }
+
+bool setFloatArgument(asIScriptContext* context, const void* arguments) {
+  return context->SetArgFloat(0, static_cast<const FloatArgument*>(arguments)->value) >= 0;
+}
+
+bool setFloatIntArguments(asIScriptContext* context, const void* arguments) {
+  const auto& values = *static_cast<const FloatIntArguments*>(arguments);
+  return context->SetArgFloat(0, values.value) >= 0 &&
+         context->SetArgFloat(1, static_cast<float>(values.number)) >= 0;
+}
+
+// The object parameter may be declared by reference or by value; each needs its own setter.
+bool setObjectArguments(asIScriptContext* context, const void* arguments) {
+  const auto& values = *static_cast<const ObjectArguments*>(arguments);
+  if (context->SetArgDWord(0, static_cast<asDWORD>(values.first)) < 0 ||
+      context->SetArgDWord(1, static_cast<asDWORD>(values.second)) < 0) {
+    return false;
+  }
+  asDWORD modifiers = asTM_NONE;
+  if (context->GetFunction()->GetParam(2, nullptr, &modifiers) < 0) return false;
+  const int set = modifiers & asTM_INOUTREF ? context->SetArgAddress(2, values.object)
+                                            : context->SetArgObject(2, values.object);
+  return set >= 0;
+}
+
+// A function whose parameters do not take the variant's arguments is not run: it would read
+// arguments that were never set.
+void callSceneFunctionWith(ScriptManager& manager, const std::string& scripletName,
+                           const std::string& functionName, ArgumentSetter setArguments,
+                           const void* arguments) {
+  auto found = manager.scriplets.find(scripletName);
+  if (found == manager.scriplets.end()) return;
+  asIScriptFunction* function = found->second->module->GetFunctionByName(functionName.c_str());
+  if (!function) return;
+  asIScriptContext* context = manager.engine()->CreateContext();
+  if (!context) return;
+  if (context->Prepare(function) >= 0 && setArguments(context, arguments)) {
+    const ScriptTrace savedTrace = scriptTrace;
+    executeWithWatchdog(context, manager.watchdogBudget, scripletName, functionName);
+    scriptTrace = savedTrace;
+  }
+  context->Release();
+}
+
+}  // namespace
+
+void callEntryPoint(const std::string& name, ScriptManager& manager, EntryPoint entry) {
+  auto found = manager.scriplets.find(name);
+  if (found == manager.scriplets.end()) return;
+  Scriplet& scriplet = *found->second;
+  const ScriptFolderScope folder(name);
+  const int index = static_cast<int>(entry);
+
+  if (scriplet.changed) syncExternVariables(manager, scriplet, SyncDirection::push);
+
+  asIScriptFunction* function = scriplet.entries[index];
+  if (!function && entry != EntryPoint::initGlobals) return;
+  // A context that is already running (a scriplet reaching its own entry point from inside
+  // itself) cannot be prepared again; the call is then skipped.
+  if (function && scriplet.context->Prepare(function) >= 0) {
+    if (entry == EntryPoint::preRender || entry == EntryPoint::render ||
+        entry == EntryPoint::postRender) {
+      scriplet.context->SetArgFloat(0, manager.currentTime);
+    }
+    asIScriptContext* const outerContext = manager.runningContext;
+    manager.runningContext = scriplet.context;
+    executeWithWatchdog(scriplet.context, manager.watchdogBudget, name, kEntryNames[index]);
+    manager.runningContext = outerContext;
+    scriptTrace = ScriptTrace{};
+    manager.assertFailed = false;
+  }
+
+  if (entry == EntryPoint::render || entry == EntryPoint::initGlobals) {
+    syncExternVariables(manager, scriplet, SyncDirection::pull);
+  }
+}
+
+void callSceneFunction(ScriptManager& manager, const std::string& scriplet,
+                       const std::string& function) {
+  callSceneFunctionWith(manager, scriplet, function, setNoArguments, nullptr);
+}
+
+void callSceneFunction1Float(ScriptManager& manager, const std::string& scriplet,
+                             const std::string& function, float value) {
+  const FloatArgument arguments{value};
+  callSceneFunctionWith(manager, scriplet, function, setFloatArgument, &arguments);
+}
+
+void callSceneFunction1Float1Int(ScriptManager& manager, const std::string& scriplet,
+                                 const std::string& function, float value, int32_t number) {
+  const FloatIntArguments arguments{value, number};
+  callSceneFunctionWith(manager, scriplet, function, setFloatIntArguments, &arguments);
+}
+
+void callSceneFunctionWithObject(ScriptManager& manager, const std::string& scriplet,
+                                 const std::string& function, int32_t first, int32_t second,
+                                 void* object) {
+  const ObjectArguments arguments{first, second, object};
+  callSceneFunctionWith(manager, scriplet, function, setObjectArguments, &arguments);
+}
