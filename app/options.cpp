@@ -1,0 +1,189 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+// Mode and rate limits keep every later product (pixels, frame numbers × 1000) far from
+// integer overflow.
+constexpr int32_t kLargestModeSide = 16384;
+constexpr uint32_t kLargestRatePart = 1000000;
+
+template <typename Int>
+bool parseWhole(std::string_view text, Int& value) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseSeconds(std::string_view text, double& value) {
+  if (text.empty() || text.size() > 64) return false;
+  const std::string copy(text);
+  char* end = nullptr;
+  value = std::strtod(copy.c_str(), &end);
+  return end == copy.c_str() + copy.size() && std::isfinite(value);
+}
+
+bool parseMode(std::string_view text, int32_t& width, int32_t& height) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  return parseWhole(text.substr(0, x), width) && parseWhole(text.substr(x + 1), height) &&
+         width > 0 && height > 0 && width <= kLargestModeSide && height <= kLargestModeSide;
+}
+
+bool parseRate(std::string_view text, uint32_t& numerator, uint32_t& denominator) {
+  const size_t slash = text.find('/');
+  denominator = 1;
+  if (slash != std::string_view::npos) {
+    if (!parseWhole(text.substr(slash + 1), denominator)) return false;
+    text = text.substr(0, slash);
+  }
+  return parseWhole(text, numerator) && numerator > 0 && denominator > 0 &&
+         numerator <= kLargestRatePart && denominator <= kLargestRatePart;
+}
+
+}  // namespace
+
+PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
+  PlayerOptions options;
+  std::optional<uint32_t> fpsNumerator, fpsDenominator;
+  std::optional<double> from, seconds;
+  std::optional<int64_t> frames;
+  std::optional<std::string> captureFolder;
+  bool argumentSeen = false;
+
+  auto fail = [&options](std::string message) {
+    if (options.error.empty()) options.error = std::move(message);
+  };
+
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (argument.substr(0, 2) != "--") {
+      if (argumentSeen) fail("more than one demo path given: \"" + options.commandLine + "\" and \"" + std::string(argument) + "\"");
+      options.commandLine = argument;
+      argumentSeen = true;
+      continue;
+    }
+    std::string_view name = argument;
+    std::optional<std::string_view> inlineValue;
+    if (const size_t equals = argument.find('='); equals != std::string_view::npos) {
+      name = argument.substr(0, equals);
+      inlineValue = argument.substr(equals + 1);
+    }
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (inlineValue) return inlineValue;
+      if (i + 1 < argc) return std::string_view(argv[++i]);
+      fail(std::string(name) + " needs a value");
+      return std::nullopt;
+    };
+    auto flag = [&](bool& target) {
+      if (inlineValue) fail(std::string(name) + " takes no value");
+      target = true;
+    };
+
+    if (name == "--help") {
+      flag(options.help);
+    } else if (name == "--no-dialog") {
+      flag(options.noDialog);
+    } else if (name == "--windowed") {
+      flag(options.windowed);
+    } else if (name == "--fullscreen") {
+      flag(options.fullscreen);
+    } else if (name == "--mode") {
+      if (auto text = value()) {
+        int32_t width = 0, height = 0;
+        if (parseMode(*text, width, height)) {
+          options.modeWidth = width;
+          options.modeHeight = height;
+        } else {
+          fail("--mode wants WIDTHxHEIGHT (1 to 16384 each), not \"" + std::string(*text) + "\"");
+        }
+      }
+    } else if (name == "--capture") {
+      if (auto text = value()) {
+        if (text->empty()) fail("--capture needs a folder");
+        captureFolder = std::string(*text);
+      }
+    } else if (name == "--fps") {
+      if (auto text = value()) {
+        uint32_t numerator = 0, denominator = 1;
+        if (parseRate(*text, numerator, denominator)) {
+          fpsNumerator = numerator;
+          fpsDenominator = denominator;
+        } else {
+          fail("--fps wants a whole rate N or a fraction N/D (1 to 1000000 each), not \"" + std::string(*text) + "\"");
+        }
+      }
+    } else if (name == "--from") {
+      if (auto text = value()) {
+        double s = 0.0;
+        if (parseSeconds(*text, s) && s >= 0.0 && s <= 1e6) from = s;
+        else fail("--from wants seconds from 0 on, not \"" + std::string(*text) + "\"");
+      }
+    } else if (name == "--seconds") {
+      if (auto text = value()) {
+        double s = 0.0;
+        if (parseSeconds(*text, s) && s > 0.0 && s <= 1e6) seconds = s;
+        else fail("--seconds wants a positive number of seconds, not \"" + std::string(*text) + "\"");
+      }
+    } else if (name == "--frames") {
+      if (auto text = value()) {
+        int64_t n = 0;
+        if (parseWhole(*text, n) && n > 0 && n <= 1000000000) frames = n;
+        else fail("--frames wants a positive whole number, not \"" + std::string(*text) + "\"");
+      }
+    } else {
+      fail("unknown option " + std::string(name));
+    }
+  }
+
+  if (options.windowed && options.fullscreen) fail("--windowed and --fullscreen exclude each other");
+  if (seconds && frames) fail("--seconds and --frames exclude each other");
+  if (!captureFolder && (fpsNumerator || from || seconds || frames)) {
+    fail("--fps, --from, --seconds and --frames belong to --capture");
+  }
+  if (captureFolder) {
+    CaptureRequest capture;
+    capture.folder = *captureFolder;
+    if (fpsNumerator) {
+      capture.fpsNumerator = *fpsNumerator;
+      capture.fpsDenominator = *fpsDenominator;
+    }
+    capture.fromSeconds = from.value_or(0.0);
+    capture.seconds = seconds;
+    capture.frames = frames;
+    options.capture = capture;
+  }
+  return options;
+}
+
+const char* playerUsage() {
+  return
+      "usage: quill [options] [PATH]\n"
+      "\n"
+      "PATH is the demo to play: a packed file (any path containing \".dat\"), or the demo\n"
+      "description of a folder of loose files (the player changes into that folder, splitting\n"
+      "PATH at its last '/' or '\\'). Without PATH the player opens \"demo.dat\".\n"
+      "\n"
+      "options:\n"
+      "  --help            show this text and exit\n"
+      "  --no-dialog       skip the setup dialog and take its defaults (800x600, 32 bit, vsync)\n"
+      "  --mode WxH        video mode, e.g. --mode 1280x720\n"
+      "  --windowed        play in a window\n"
+      "  --fullscreen      play full screen (the dialog's default; without --windowed or\n"
+      "                    --fullscreen the player uses a window when a desktop is present)\n"
+      "  --capture DIR     render offline on a virtual clock and write every frame as\n"
+      "                    DIR/frame_00000.png, DIR/frame_00001.png, ... (DIR is created);\n"
+      "                    works without a display; the same frames on every run\n"
+      "    --fps N | N/D   capture rate, whole or fractional (60000/1001); default 30\n"
+      "    --from S        play from 0 as usual, but write only frames from S seconds on\n"
+      "    --seconds S     write S x fps frames, then exit 0\n"
+      "    --frames N      write N frames, then exit 0\n"
+      "                    (without --seconds or --frames: until the demo ends)\n"
+      "\n"
+      "exit codes: 0 end of demo or Escape while playing; 1 start-up failure or Escape while\n"
+      "loading; 255 (-1) content the demo needs could not be loaded; 2 bad options.\n";
+}

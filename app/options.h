@@ -1,0 +1,37 @@
+// This port's command-line options: everything that starts with "--" is taken out here, and
+// what is left is the system's one argument (the demo's packed file or description; see
+// demo_source.h).  Parsing never exits; main() prints `error` with the usage text.
+//
+//   PlayerOptions options = parsePlayerOptions(argc, argv);
+//   if (!options.error.empty()) { ...usage, exit 2... }
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct CaptureRequest {
+  std::string folder;
+  uint32_t fpsNumerator = 30;
+  uint32_t fpsDenominator = 1;
+  double fromSeconds = 0.0;
+  std::optional<double> seconds;      // --seconds: seconds × fps frames are written
+  std::optional<int64_t> frames;      // --frames: that many frames are written
+};
+
+struct PlayerOptions {
+  bool help = false;
+  bool noDialog = false;
+  bool windowed = false;
+  bool fullscreen = false;
+  std::optional<int32_t> modeWidth;
+  std::optional<int32_t> modeHeight;
+  std::optional<CaptureRequest> capture;
+  std::string commandLine;  // the system's argument; empty when none was given
+  std::string error;        // non-empty: the options could not be understood
+};
+
+PlayerOptions parsePlayerOptions(int argc, const char* const* argv);
+
+// The text of `quill --help`.
+const char* playerUsage();
