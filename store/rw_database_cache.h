@@ -22,6 +22,9 @@ class RwDatabaseCache {
     void* object = nullptr;
     uint32_t size = 0;
     int32_t counter = 0;
+
+    // The stored handle counts on `counter`, so it goes first.
+    ~CacheEntry() { storedHandle.reset(); }
   };
 
   // On a shared entry under `key`: makes `handle` share its object and returns true.

@@ -1,0 +1,269 @@
+// Reading a pack: gzip-transparent input through zlib, unscrambling, the directory walk, and
+// raw LZMA1 decoding through liblzma.
+#include "store/pack_reader.h"
+
+#include <lzma.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "store/host_path.h"
+
+namespace {
+
+struct GzClose {
+  void operator()(gzFile_s* file) const { gzclose(file); }
+};
+using GzFile = std::unique_ptr<gzFile_s, GzClose>;
+
+GzFile openPackFile(const std::string& path) {
+  GzFile file(gzopen(hostPathOf(path).c_str(), "rb"));
+  if (file) gzbuffer(file.get(), 1 << 20);
+  return file;
+}
+
+// Reads up to `count` bytes; the number read, short at the end of the data or on an error.
+size_t readUpTo(gzFile file, uint8_t* into, size_t count) {
+  size_t total = 0;
+  while (total < count) {
+    const unsigned chunk = static_cast<unsigned>(std::min<size_t>(count - total, 1u << 30));
+    const int got = gzread(file, into + total, chunk);
+    if (got <= 0) break;
+    total += static_cast<size_t>(got);
+  }
+  return total;
+}
+
+bool readUint32(gzFile file, uint32_t& value) {
+  uint8_t bytes[4];
+  if (readUpTo(file, bytes, 4) != 4) return false;
+  value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t{bytes[3]} << 24;
+  return true;
+}
+
+uint32_t littleEndian32(const uint8_t* bytes) {
+  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t{bytes[3]} << 24;
+}
+
+// A block's size comes from the stranger's directory and the real length of a gzip stream is
+// unknown in advance, so the buffer grows with what actually arrives instead of trusting the
+// size up front.  False when the data ends before `size` bytes.
+constexpr size_t BLOCK_GROWTH_STEP = size_t{64} << 20;
+
+bool readBlock(gzFile file, uint32_t size, PackBuffer& block) {
+  block.bytes.reset();
+  block.size = 0;
+  size_t filled = 0;
+  while (filled < size) {
+    const size_t capacity = std::min<size_t>(size, filled + std::max(filled, BLOCK_GROWTH_STEP));
+    auto* grown = static_cast<uint8_t*>(std::realloc(block.bytes.get(), capacity));
+    if (!grown) return false;
+    block.bytes.release();
+    block.bytes.reset(grown);
+    const size_t got = readUpTo(file, grown + filled, capacity - filled);
+    filled += got;
+    if (filled < capacity) return false;
+  }
+  block.size = size;
+  return true;
+}
+
+void warn(const std::string& path, const std::string& what) {
+  std::fprintf(stderr, "%s: %s\n", path.c_str(), what.c_str());
+}
+
+// The best ratio LZMA reaches on any input stays far below this; a larger unpacked size is a
+// lie that would only make us allocate memory for garbage.
+constexpr uint64_t LZMA_MAX_EXPANSION = 16384;
+constexpr uint64_t LZMA_EXPANSION_SLACK = 64;
+
+}  // namespace
+
+void scrambleBlock(uint8_t* block, size_t size) {
+  for (size_t i = 0; i < size; ++i)
+    block[i] = static_cast<uint8_t>((block[i] + i + PACK_SCRAMBLE_OFFSET) ^ PACK_SCRAMBLE_KEY);
+}
+
+void unscrambleBlock(uint8_t* block, size_t size) {
+  for (size_t i = 0; i < size; ++i)
+    block[i] = static_cast<uint8_t>((block[i] ^ PACK_SCRAMBLE_KEY) - i - PACK_SCRAMBLE_OFFSET);
+}
+
+bool decodeLzmaEntry(const uint8_t* block, size_t blockSize, PackBuffer& content, bool& malformed,
+                     std::string& error) {
+  malformed = true;
+  if (blockSize < PACK_LZMA_HEADER_SIZE) {
+    error = "LZMA block shorter than its header";
+    return false;
+  }
+  const uint32_t packedSize = littleEndian32(block);
+  const uint32_t unpackedSize = littleEndian32(block + 4);
+  if (packedSize > blockSize - PACK_LZMA_HEADER_SIZE) {
+    error = "LZMA packed size runs past its block";
+    return false;
+  }
+  if (unpackedSize > (packedSize + LZMA_EXPANSION_SLACK) * LZMA_MAX_EXPANSION) {
+    error = "LZMA unpacked size too large for its packed size";
+    return false;
+  }
+  malformed = false;
+
+  lzma_options_lzma options{};
+  options.dict_size = std::max<uint32_t>(unpackedSize, LZMA_DICT_SIZE_MIN);
+  options.lc = littleEndian32(block + 8);
+  options.lp = littleEndian32(block + 12);
+  options.pb = littleEndian32(block + 16);
+  const lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options},
+                                  {LZMA_VLI_UNKNOWN, nullptr}};
+  lzma_stream stream = LZMA_STREAM_INIT;
+  if (lzma_raw_decoder(&stream, filters) != LZMA_OK) {
+    error = "unsupported LZMA properties lc " + std::to_string(options.lc) + ", lp " +
+            std::to_string(options.lp) + ", pb " + std::to_string(options.pb);
+    return false;
+  }
+
+  content.bytes.reset(static_cast<uint8_t*>(std::malloc(std::max<uint32_t>(unpackedSize, 1))));
+  content.size = unpackedSize;
+  stream.next_in = block + PACK_LZMA_HEADER_SIZE;
+  stream.avail_in = packedSize;
+  stream.next_out = content.bytes.get();
+  stream.avail_out = unpackedSize;
+  // No end marker is required: decoding stops as soon as unpackedSize bytes are out.
+  lzma_ret result = LZMA_OK;
+  while (result == LZMA_OK && stream.avail_out > 0) result = lzma_code(&stream, LZMA_FINISH);
+  const uint64_t decoded = stream.total_out;
+  lzma_end(&stream);
+  if (decoded != unpackedSize) {
+    error = "LZMA stream decodes to " + std::to_string(decoded) + " of " +
+            std::to_string(unpackedSize) + " bytes";
+    content.bytes.reset();
+    content.size = 0;
+    return false;
+  }
+  return true;
+}
+
+bool hasPackMagic(const std::string& path) {
+  GzFile file = openPackFile(path);
+  uint32_t magic = 0;
+  return file && readUint32(file.get(), magic) && magic == PACK_MAGIC;
+}
+
+namespace {
+
+struct DirectoryRecord {
+  std::string name;
+  PackMethod method;
+  uint32_t storedSize;
+};
+
+// Walks `entryCount` records of the unscrambled directory; stops at the first record that
+// breaks the format.  False when it stopped early.
+bool parseDirectory(const PackBuffer& directory, int32_t entryCount,
+                    std::vector<DirectoryRecord>& records, std::string& error) {
+  const uint8_t* bytes = directory.data();
+  const size_t end = directory.size;
+  size_t at = 0;
+  for (int32_t index = 0; index < entryCount; ++index) {
+    const size_t searchLength = std::min(end - at, PACK_MAX_NAME_LENGTH + 1);
+    const void* terminator = searchLength ? std::memchr(bytes + at, 0, searchLength) : nullptr;
+    if (!terminator) {
+      error = "directory record " + std::to_string(index) +
+              (searchLength > PACK_MAX_NAME_LENGTH ? ": name longer than 2047 characters"
+                                                   : ": name runs past the directory");
+      return false;
+    }
+    const size_t nameLength = static_cast<const uint8_t*>(terminator) - (bytes + at);
+    std::string stored(reinterpret_cast<const char*>(bytes + at), nameLength);
+    at += nameLength + 1;
+    if (end - at < 4) {
+      error = "directory record " + std::to_string(index) + ": size runs past the directory";
+      return false;
+    }
+    const uint32_t storedSize = littleEndian32(bytes + at);
+    at += 4;
+    const size_t mark = stored.find(PACK_LZMA_MARK);
+    const PackMethod method = mark == std::string::npos ? PACK_METHOD_STORED : PACK_METHOD_LZMA;
+    if (mark != std::string::npos) stored.resize(mark);
+    records.push_back({std::move(stored), method, storedSize});
+  }
+  return true;
+}
+
+}  // namespace
+
+bool readPack(const std::string& path, PackContents& contents) {
+  GzFile file = openPackFile(path);
+  if (!file) {
+    warn(path, "cannot be opened");
+    return false;
+  }
+  uint32_t magic = 0, entryCount = 0, directorySize = 0;
+  if (!readUint32(file.get(), magic) || magic != PACK_MAGIC) {
+    warn(path, "not a pack (wrong magic)");
+    return false;
+  }
+  if (!readUint32(file.get(), entryCount) || !readUint32(file.get(), directorySize)) {
+    warn(path, "header ends early");
+    return false;
+  }
+  if (directorySize > uint32_t{std::numeric_limits<int32_t>::max()}) {
+    warn(path, "negative directory size");
+    return false;
+  }
+  PackBuffer directory;
+  if (!readBlock(file.get(), directorySize, directory)) {
+    warn(path, "directory ends early");
+    return false;
+  }
+  unscrambleBlock(directory.bytes.get(), directory.size);
+
+  std::vector<DirectoryRecord> records;
+  std::string error;
+  bool complete = parseDirectory(directory, static_cast<int32_t>(entryCount), records, error);
+  if (!complete) warn(path, error + "; reading stops there");
+  directory.bytes.reset();
+
+  for (const DirectoryRecord& record : records) {
+    contents.names.push_back(record.name);
+    contents.method[record.name] = record.method;
+    contents.storedSize[record.name] = record.storedSize;
+  }
+
+  for (const DirectoryRecord& record : records) {
+    // An empty entry is as unreadable as an empty file in a folder: it gets no content.
+    if (record.storedSize == 0) {
+      complete = false;
+      continue;
+    }
+    PackBuffer block;
+    if (!readBlock(file.get(), record.storedSize, block)) {
+      warn(path, "data of " + record.name + " ends early; reading stops there");
+      return false;
+    }
+    unscrambleBlock(block.bytes.get(), block.size);
+    if (record.method == PACK_METHOD_LZMA) {
+      PackBuffer decoded;
+      bool malformed = false;
+      if (!decodeLzmaEntry(block.data(), block.size, decoded, malformed, error)) {
+        if (malformed) {
+          warn(path, record.name + ": " + error + "; reading stops there");
+          return false;
+        }
+        warn(path, record.name + ": " + error + "; the entry is left out");
+        complete = false;
+        continue;
+      }
+      block = std::move(decoded);
+    }
+    if (block.size == 0) {
+      complete = false;
+      continue;
+    }
+    contents.content[record.name] = std::move(block);
+  }
+  return complete;
+}

@@ -1,0 +1,93 @@
+// The folder store: cache keys of loose file names, and loading whole files through a handler.
+#include "store/rw_database_filesystem.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <system_error>
+
+#include "store/current_script_folder.h"
+#include "store/host_path.h"
+
+namespace {
+
+std::string currentDirectory() {
+  std::error_code error;
+  std::string directory = std::filesystem::current_path(error).string();
+  return error ? std::string() : directory;
+}
+
+// Opens `name` for binary reading and gives its size; false when it cannot be opened or is
+// too large for the 32-bit sizes of the store.
+bool openSized(const std::string& name, std::ifstream& file, uint32_t& size) {
+  file.open(hostPathOf(name), std::ios::binary);
+  if (!file) return false;
+  file.seekg(0, std::ios::end);
+  const std::streamoff end = file.tellg();
+  if (end < 0 || static_cast<uint64_t>(end) > std::numeric_limits<uint32_t>::max()) return false;
+  size = static_cast<uint32_t>(end);
+  return true;
+}
+
+}  // namespace
+
+std::string RwDatabaseFilesystem::cacheKey(const std::string& name,
+                                           const std::string& currentDirectory) {
+  std::string key = name;
+  bool directoryRemoved = false;
+  if (!currentDirectory.empty()) {
+    const size_t at = key.find(currentDirectory);
+    if (at != std::string::npos) {
+      key.erase(0, at + currentDirectory.size());
+      directoryRemoved = true;
+    }
+  }
+  if (directoryRemoved || key.compare(0, currentScriptFolder.size(), currentScriptFolder) != 0)
+    key = currentScriptFolder + key;
+  const size_t parent = key.find("..\\");
+  if (parent != std::string::npos) key.erase(0, parent + 3);
+  return key;
+}
+
+bool RwDatabaseFilesystem::isLoaded(const std::string& name) { return cache.contains(name); }
+
+bool RwDatabaseFilesystem::load(const std::string& name, RwDataHandler& handler,
+                                RwSmartPointerAbstract& handle, uint32_t flags,
+                                std::string& missing) {
+  const std::string key = cacheKey(name, currentDirectory());
+  if (cache.share(key, handle)) return true;
+  if (name.empty()) return false;
+
+  std::ifstream file;
+  uint32_t size = 0;
+  if (!openSized(name, file, size) || size == 0) {
+    missing += key;
+    return false;
+  }
+  file.seekg(0, std::ios::beg);
+  std::unique_ptr<char[]> buffer(new char[size]);
+  // A file that shrank or cannot be read is as unreadable as a missing one: a handler must
+  // never build an object from a partly filled buffer.
+  if (!file.read(buffer.get(), size)) {
+    missing += key;
+    return false;
+  }
+
+  void* object = nullptr;
+  if (!handler.load(buffer.get(), size, object, missing)) return false;
+  cache.insert(key, flags, object, size, handle);
+  return true;
+}
+
+uint32_t RwDatabaseFilesystem::getSize(const std::string& name) {
+  std::ifstream file;
+  uint32_t size = 0;
+  return openSized(name, file, size) ? size : 0;
+}
+
+bool RwDatabaseFilesystem::purge() {
+  cache.purge();
+  return true;
+}
