@@ -20,6 +20,7 @@
 #include "timeline/scene.h"
 
 class ScriptManager;
+struct LineBuffer;
 class IDirect3DDevice9;
 
 using Layer = std::vector<Scene>;
@@ -45,6 +46,12 @@ class Demo {
   void prepare();
   void frame();
 
+  // Sets the world transform from the scene's placement parameters (or, as a parent, only
+  // computes `parentMatrix`); the world before it is kept in `savedWorld`.
+  void applySceneTransform(const std::string& name, bool asParent);
+  void drawCamera(const Scene& scene, float t);
+  void updateCurvesAndPaths(float t);
+
   ScriptManager* scriptManager;
   std::vector<Layer> layers;
   std::set<std::string> includedFiles;
@@ -65,7 +72,22 @@ class Demo {
   Scene noScene;
 
  private:
+  bool readScene(std::istream& in, LineBuffer& line, int32_t layerCounter,
+                 const std::string& includePrefix, float* scanMaxEnd);
+  bool readSceneBody(std::istream& in, const std::string& name, const std::string& scriplet,
+                     float start, float end, int32_t paramCount, int32_t camera, int32_t kind,
+                     int32_t layerIndex, const std::string& includePrefix);
+  bool readParameterLines(std::istream& in, const std::string& sceneName, int32_t paramCount,
+                          bool fromInclude);
+  bool loadOldLayout(std::istream& in, int32_t version);
+  void readTimeTags(std::istream& in, LineBuffer& line, const std::string& includePrefix);
+  void ensureLayer(int32_t layerIndex);
+  void applyTagOverrides(Scene& scene);
+  void restoreWorld(const Scene& scene);
+  void addSceneWithParameters(Scene scene, int32_t layerIndex);
+
   bool readingInclude = false;
+  std::vector<std::string> activeSceneNames;  // kept to spare an allocation per frame
 };
 
 // The process-wide demo, set by the constructor.

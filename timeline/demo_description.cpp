@@ -1,0 +1,491 @@
+// Demo::load and its parts: the demo description text read into layers of scenes, time tags,
+// the PRT pool and the light schemes.  The file format is documented for demo makers in
+// docs/demo-description.md.  Syntax errors print a message to standard output and make the
+// load fail; the caller then gives up with "Error loading demo".
+//
+// Beyond the letter of the format, reading is bounded: every loop stops when the stream fails
+// (a missing end marker cannot spin for ever), counts the rest of the text cannot hold fail the
+// stream instead of allocating, and a layer is created when its block opens, so the scenes of a
+// layer after an empty one land in their own layer.
+#include <cstdio>
+#include <functional>
+#include <iomanip>
+#include <sstream>
+
+#include "app/fatal.h"
+#include "app/process_state.h"
+#include "render/state/light_schemes.h"
+#include "script/script_manager.h"
+#include "store/rw_database.h"
+#include "timeline/demo.h"
+#include "timeline/description_stream.h"
+#include "timeline/prt_pool.h"
+
+namespace {
+
+constexpr const char* kIncludeMarker = "INCLUDE:";
+
+bool startsWith(const std::string& text, const char* prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+// The whole named file of the active store as text; false when it is absent.
+bool loadText(const std::string& name, std::string& text) {
+  if (activeStore == nullptr) return false;
+  RwDataHandler_Text handler;
+  RwTextHandle handle;
+  std::string missing;
+  if (!activeStore->load(name, handler, handle, 0, missing) || !missing.empty() || !handle) {
+    return false;
+  }
+  text = handle.get();
+  return true;
+}
+
+std::string withoutFolder(const std::string& path) {
+  size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string formatTime(float seconds) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", seconds);
+  return text;
+}
+
+// A light scheme's body: an ignored integer, a count, and that many records.
+void readLightScheme(std::istream& in, std::vector<LightSchemeEntry>& entries) {
+  int32_t ignored = 0;
+  int32_t count = 0;
+  in >> ignored >> count;
+  if (!in || !countFitsInStream(in, count, 9)) return;
+  entries.assign(static_cast<size_t>(count), LightSchemeEntry{});
+  for (LightSchemeEntry& entry : entries) {
+    in >> entry.kind >> entry.color.r >> entry.color.g >> entry.color.b >> entry.color.a >>
+        entry.vector.x >> entry.vector.y >> entry.vector.z >> entry.value;
+    if (!in) return;
+  }
+}
+
+// The keyed entries of a pool or lights block, up to the line that holds `endMarker`.
+void readKeyedBlock(std::istream& in, const char* endMarker,
+                    const std::function<void(const std::string&)>& readEntry) {
+  LineBuffer line;
+  std::streampos entryStart = in.tellg();
+  readLine(in, line);
+  if (line.matches(endMarker)) return;
+  while (in.good()) {
+    in.seekg(entryStart);
+    std::string key;
+    in >> key;
+    readEntry(key);
+    entryStart = in.tellg();
+    readLine(in, line);
+    readLine(in, line);
+    if (line.matches(endMarker)) return;
+  }
+}
+
+void readPrtPoolBlock(std::istream& in, int32_t version, const std::string& includePrefix) {
+  readKeyedBlock(in, "}PRTPOOL", [&](const std::string& key) {
+    PrtPoolEntry entry;
+    readPrtPoolEntry(in, version, folderOf(includePrefix), entry);
+    entry.includeFile = withoutFolder(includePrefix);
+    prtPool[key] = entry;
+  });
+}
+
+void readLightsBlock(std::istream& in) {
+  readKeyedBlock(in, "}LIGHTS", [&](const std::string& name) {
+    readLightScheme(in, lightSchemes[name]);
+  });
+}
+
+// Scene parameters are float records unless told otherwise; the two tag names hold text.
+void markAsStringParameter(ScriptManager& manager, const std::string& scene,
+                           const std::string& parameter) {
+  std::vector<ExternVariable>* records = nullptr;
+  auto compiled = manager.scriplets.find(scene);
+  if (compiled != manager.scriplets.end()) {
+    records = &compiled->second->externs;
+  } else {
+    auto stored = manager.storedExterns.find(scene);
+    if (stored != manager.storedExterns.end()) records = &stored->second;
+  }
+  if (records == nullptr) return;
+  for (ExternVariable& record : *records) {
+    if (record.name == parameter) record.type = "string";
+  }
+}
+
+}  // namespace
+
+bool Demo::load(const std::string& fileName, const std::string& includePrefix,
+                float* scanMaxEnd) {
+  const bool scanning = scanMaxEnd != nullptr;
+  const bool topLevel = includePrefix.empty();
+  if (topLevel) {
+    if (!scanning) {
+      prtPool.clear();
+      lightSchemes.clear();
+    }
+    timeOffset = 0.0f;
+    timeScale = 1.0f;
+    if (!scanning) {
+      timeTags.clear();
+      tagSource.clear();
+    }
+  }
+
+  std::string text;
+  if (!loadText(fileName, text)) return false;
+  std::istringstream in(text);
+  if (!in) return false;
+
+  int32_t version = 0;
+  in >> version;
+  if (!in || version > 6) return false;
+  if (version <= 4) {
+    if (!topLevel || scanning) {
+      std::printf("CANNOT LOAD MIXED OLD FORMAT DEMOFILE IN INCLUDE MODE\n");
+      return false;
+    }
+    return loadOldLayout(in, version);
+  }
+  if (!scanning && topLevel) {
+    layers.clear();
+    sceneIndex.clear();
+    includedFiles.clear();
+  }
+
+  LineBuffer line;
+  readLine(in, line);
+  readLine(in, line);
+  int32_t layerCounter = 0;
+  do {
+    if (!line.matches("{LAYER")) {
+      std::printf("Error searching for {LAYER\n");
+      return false;
+    }
+    if (!scanning) ensureLayer(layerBase + layerCounter);
+    readLine(in, line);
+    while (line.matches("{SCENE")) {
+      if (!readScene(in, line, layerCounter, includePrefix, scanMaxEnd)) return false;
+    }
+    if (!line.matches("}LAYER")) {
+      std::printf("Error searching for }LAYER\n");
+      return false;
+    }
+    readLine(in, line);
+    ++layerCounter;
+  } while (line.matches("{LAYER"));
+
+  if (scanning) return true;
+
+  if (!line.matches("{TIMETAGS")) {
+    std::printf("Error searching for {TIMETAGS\n");
+    return false;
+  }
+  readTimeTags(in, line, includePrefix);
+
+  readLine(in, line);
+  if (line.matches("{PRTPOOL")) readPrtPoolBlock(in, version, includePrefix);
+
+  readLine(in, line);
+  if (!line.matches("{LIGHTS")) {
+    std::printf("Error searching for {LIGHTS\n");
+    return false;
+  }
+  readLightsBlock(in);
+  return !in.fail();
+}
+
+void Demo::readTimeTags(std::istream& in, LineBuffer& line, const std::string& includePrefix) {
+  readLine(in, line);
+  while (in && !line.matches("}TIMETAGS")) {
+    char name[LineBuffer::kSize];
+    float time = 0.0f;
+    // A line without a name and a time (a blank line, a comment) defines nothing.
+    if (std::sscanf(line.text, "%1023s %f", name, &time) == 2) {
+      time = time / timeScale + timeOffset;
+      timeTags[name] = time;
+      tagSource[name] = includePrefix;
+    }
+    readLine(in, line);
+  }
+}
+
+bool Demo::readScene(std::istream& in, LineBuffer& line, int32_t layerCounter,
+                     const std::string& includePrefix, float* scanMaxEnd) {
+  std::string name;
+  std::string scriplet;
+  float start = 0.0f;
+  float end = 0.0f;
+  int32_t paramCount = 0;
+  int32_t camera = 0;
+  int32_t kind = 0;
+  in >> name >> scriplet >> start >> end >> paramCount >> camera >> kind;
+  if (!in) return false;
+
+  if (scanMaxEnd != nullptr) {
+    if (end > *scanMaxEnd) *scanMaxEnd = end;
+    do {
+      readLine(in, line);
+    } while (in && !line.matches("}SCENE"));
+    readLine(in, line);
+    return true;
+  }
+
+  if (!readSceneBody(in, name, scriplet, start, end, paramCount, camera, kind,
+                     layerBase + layerCounter, includePrefix)) {
+    return false;
+  }
+
+  readLine(in, line);
+  if (!line.beginsWith('}')) readLine(in, line);
+  if (!line.matches("}SCENE")) {
+    std::printf("Error searching for }SCENE\n");
+    return false;
+  }
+  readLine(in, line);
+  return true;
+}
+
+bool Demo::readSceneBody(std::istream& in, const std::string& name, const std::string& scriplet,
+                         float start, float end, int32_t paramCount, int32_t camera, int32_t kind,
+                         int32_t layerIndex, const std::string& includePrefix) {
+  // An endless scene stays endless wherever its file is placed.
+  start = start / timeScale + timeOffset;
+  if (end != -1.0f) end = end / timeScale + timeOffset;
+
+  std::string sceneName;
+  if (startsWith(scriplet, kIncludeMarker)) {
+    if (readingInclude) {
+      std::printf("Dont event think of recursive demo inclusions !  Abort\n");
+      return false;
+    }
+    sceneName = makeUniqueSceneName(name);
+    Scene placeholder;
+    placeholder.name = sceneName;
+    placeholder.scriplet = "INCLUDE";
+    placeholder.start = start;
+    placeholder.end = end;
+    placeholder.noScript = true;
+    addSceneWithParameters(placeholder, layerIndex);
+    std::string includeFile = scriplet.substr(std::char_traits<char>::length(kIncludeMarker));
+    if (!includeDemo(includeFile, start, end - start, layerIndex)) {
+      std::printf("Error loading include %s\n", name.c_str());
+      return false;
+    }
+  } else if (camera != 0 || kind == 1 || kind == 2) {
+    Scene scene;
+    scene.name = name;
+    scene.scriplet = scriplet;
+    scene.start = start;
+    scene.end = end;
+    scene.parentName = includePrefix;
+    if (camera != 0 || kind == 2) {
+      scene.isCamera = camera != 0;
+      scene.isPath = camera == 0;
+      readKeyTrack(in, scene.keyTrack);
+      if (scene.isCamera && !scene.parentName.empty()) {
+        shiftKeys(scene.keyTrack, (end - start) - lastKeyTime(scene.keyTrack));
+      }
+    } else {
+      scene.isCurve = true;
+      readCurve(in, scene.curve);
+    }
+    addSceneToLayer(layerIndex, scene);
+    return true;
+  } else {
+    sceneName = withoutFolder(namePrefix) + name;
+    addScriptScene(sceneName, layerIndex, scriplet, start, end);
+  }
+
+  Scene& scene = findScene(sceneName);
+  if (!includePrefix.empty()) scene.parentName = includePrefix;
+  return readParameterLines(in, sceneName, paramCount, !includePrefix.empty());
+}
+
+bool Demo::readParameterLines(std::istream& in, const std::string& sceneName,
+                              int32_t paramCount, bool fromInclude) {
+  for (int32_t i = 0; i < paramCount; ++i) {
+    std::string word;
+    LineBuffer value;
+    in >> std::setw(LineBuffer::kSize) >> word;
+    readLine(in, value);
+    if (!in) return false;
+    std::string text(value.text);
+    text = text.substr(0, text.find('\r'));
+
+    Scene& scene = findScene(sceneName);
+    if (word == "__locked") {
+      scene.locked = true;
+    } else if (word == "__disabled") {
+      scene.enabled = false;
+    } else {
+      // The first character is the blank between the word and its value.
+      std::string parameter = text.empty() ? text : text.substr(1);
+      scriptManager->setExternValue(sceneName, word, parameter, fromInclude);
+      if (word == "script_tag_start") scene.tagStart = parameter;
+      if (word == "script_tag_end") scene.tagEnd = parameter;
+    }
+  }
+  return true;
+}
+
+bool Demo::loadOldLayout(std::istream& in, int32_t version) {
+  layers.clear();
+  sceneIndex.clear();
+
+  int32_t layerCount = 0;
+  in >> layerCount;
+  for (int32_t layer = 0; in && layer < layerCount; ++layer) {
+    ensureLayer(layer);
+    int32_t sceneCount = 0;
+    in >> sceneCount;
+    for (int32_t i = 0; in && i < sceneCount; ++i) {
+      std::string name;
+      std::string scriplet;
+      float start = 0.0f;
+      float end = 0.0f;
+      int32_t paramCount = 0;
+      int32_t camera = 0;
+      int32_t kind = 0;
+      in >> name >> scriplet >> start >> end >> paramCount >> camera;
+      if (version >= 2) in >> kind;
+      if (!in) return false;
+      if (!readSceneBody(in, name, scriplet, start, end, paramCount, camera, kind, layer, "")) {
+        return false;
+      }
+    }
+  }
+  if (!in) return false;
+
+  timeTags.clear();
+  tagSource.clear();
+  if (version >= 3) {
+    int32_t tagCount = 0;
+    in >> tagCount;
+    for (int32_t i = 0; in && i < tagCount; ++i) {
+      std::string name;
+      float time = 0.0f;
+      in >> name >> time;
+      if (in) {
+        timeTags[name] = time;
+        tagSource[name] = "";
+      }
+    }
+  }
+  if (version == 4) {
+    int32_t entryCount = 0;
+    in >> entryCount;
+    for (int32_t i = 0; in && i < entryCount; ++i) {
+      std::string key;
+      in >> key;
+      PrtPoolEntry entry;
+      readPrtPoolEntry(in, version, "", entry);
+      prtPool[key] = entry;
+    }
+    int32_t schemeCount = 0;
+    in >> schemeCount;
+    for (int32_t i = 0; in && i < schemeCount; ++i) {
+      std::string name;
+      in >> name;
+      readLightScheme(in, lightSchemes[name]);
+    }
+  }
+  return !in.fail();
+}
+
+bool Demo::includeDemo(const std::string& fileName, float start, float duration,
+                       int32_t layerIndex) {
+  readingInclude = true;
+  includedFiles.insert(fileName);
+  timeScale = 0.0f;
+  bool scanned = load(fileName, "", &timeScale);
+  float maxEnd = timeScale;
+
+  timeOffset = start;
+  namePrefix = fileName + "_";
+  Scene& placeholder = findScene(fileName);
+  placeholder.includeLength = duration;
+  placeholder.includeNaturalLength = maxEnd;
+  layerBase = layerIndex;
+  timeScale = maxEnd / duration;
+
+  bool loaded = scanned && load(fileName, fileName, nullptr);
+
+  timeOffset = 0.0f;
+  timeScale = 1.0f;
+  layerBase = 0;
+  namePrefix.clear();
+  readingInclude = false;
+  return loaded;
+}
+
+bool Demo::addScriptScene(const std::string& name, int32_t layerIndex,
+                          const std::string& scriplet, float start, float end) {
+  bool compiled = true;
+  if (!startsWith(scriplet, kIncludeMarker)) {
+    std::string source;
+    if (!loadText(scriplet, source)) {
+      compiled = false;
+    } else {
+      std::string errorLog;
+      if (!compileScriplet(name, source, *scriptManager, errorLog)) {
+        if (!errorLog.empty()) {
+          char message[1200];
+          std::snprintf(message, sizeof message, "Error compiling scene (%s) - Abort",
+                        name.c_str());
+          scriptFatalError(message);
+        }
+        compiled = false;
+      }
+    }
+  }
+
+  Scene scene;
+  scene.name = name;
+  scene.scriplet = scriplet;
+  scene.start = start;
+  scene.end = end;
+  scene.compiled = compiled;
+  scene.noScript = scriplet.empty();
+  addSceneWithParameters(scene, layerIndex);
+  return true;
+}
+
+void Demo::addSceneWithParameters(Scene scene, int32_t layerIndex) {
+  addSceneToLayer(layerIndex, scene);
+  const std::string& name = scene.name;
+  static const char* const kFloatParameters[][2] = {
+      {"script_pos_x", "0"}, {"script_pos_y", "0"}, {"script_pos_z", "0"},
+      {"script_rot_x", "0"}, {"script_rot_y", "0"}, {"script_rot_z", "0"},
+      {"script_dir_x", "1"}, {"script_dir_y", "0"}, {"script_dir_z", "0"},
+      {"script_up_x", "0"},  {"script_up_y", "1"},  {"script_up_z", "0"},
+      {"script_scal_x", "1"}, {"script_scal_y", "1"}, {"script_scal_z", "1"},
+  };
+  for (const auto& parameter : kFloatParameters) {
+    scriptManager->setExternValue(name, parameter[0], parameter[1]);
+  }
+  scriptManager->setExternValue(name, "script_time_start", formatTime(scene.start));
+  scriptManager->setExternValue(name, "script_time_end", formatTime(scene.end));
+  for (const char* tag : {"script_tag_start", "script_tag_end"}) {
+    scriptManager->setExternValue(name, tag, "");
+    markAsStringParameter(*scriptManager, name, tag);
+  }
+}
+
+std::string Demo::makeUniqueSceneName(const std::string& base) const {
+  if (sceneIndex.count(base) == 0) return base;
+  for (int suffix = 1;; ++suffix) {
+    std::string candidate = base + "_" + std::to_string(suffix);
+    if (sceneIndex.count(candidate) == 0) return candidate;
+  }
+}
