@@ -1,0 +1,36 @@
+// stb_image behind decodeImage(): compiled static here so other folders may build their own
+// copy of stb_image without symbol clashes.
+#include "platform/image/image_decoder.h"
+
+#include <climits>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS kMaxImageEdge
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+bool decodeImage(const void* data, size_t size, ArgbImage& out) {
+  out = ArgbImage{};
+  if (data == nullptr || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
+  const auto* bytes = static_cast<const stbi_uc*>(data);
+  const int length = static_cast<int>(size);
+  int width = 0, height = 0, channels = 0;
+  if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return false;
+  if (width <= 0 || height <= 0 || width > kMaxImageEdge || height > kMaxImageEdge) return false;
+
+  stbi_uc* rgba = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
+  if (rgba == nullptr) return false;
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(static_cast<size_t>(width) * height);
+  for (size_t i = 0; i < out.pixels.size(); ++i) {
+    const stbi_uc* p = rgba + i * 4;
+    out.pixels[i] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  }
+  stbi_image_free(rgba);
+  return true;
+}
