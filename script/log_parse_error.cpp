@@ -29,13 +29,17 @@ void LogParseError::write(const std::string& text) {
   buffer_ += "^\r\n";
 }
 
-void LogParseError::onMessage(const asSMessageInfo* message, void* self) {
+void LogParseError::onMessage(const asSMessageInfo* message, void* sink) {
+  LogParseError& log = *static_cast<LogParseError*>(sink);
+  const bool isError = message->type == asMSGTYPE_ERROR;
+  if (log.holdsError_ && !isError) return;
+  log.holdsError_ = isError;
   const char* kind = message->type == asMSGTYPE_ERROR     ? "Error"
                      : message->type == asMSGTYPE_WARNING ? "Warning"
                                                           : "Info";
   char prefix[64];
   std::snprintf(prefix, sizeof prefix, " (%d, %d) : %s : ", message->row, message->col, kind);
-  static_cast<LogParseError*>(self)->write(std::string(message->section ? message->section : "") +
+  log.write(std::string(message->section ? message->section : "") +
                                            prefix + message->message + "\n");
 }
 

@@ -2,6 +2,9 @@
 // names a row and column of the compiled text, quotes that source line with a caret under the
 // column.  A row beyond the end of the text quotes nothing.
 //
+// The installed compiler follows an error with informational lines (the candidates of a call, for
+// example); those do not replace the error they explain.
+//
 // Usage: LogParseError log(preprocessedSource); module->Build() with log.attach(engine) in
 // effect; afterwards log.text() is the last message (with its quote).
 #pragma once
@@ -25,8 +28,9 @@ class LogParseError {
   const std::string& text() const { return buffer_; }
 
  private:
-  static void onMessage(const asSMessageInfo* message, void* self);
+  static void onMessage(const asSMessageInfo* message, void* sink);
 
   const std::string& source_;
   std::string buffer_;
+  bool holdsError_ = false;
 };

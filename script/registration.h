@@ -13,7 +13,9 @@
 //
 // How a routine is written: it calls RegisterObjectType / RegisterGlobalFunction / ... on the
 // engine it is given and asserts (or otherwise reports) a negative result; it keeps no state of
-// its own about the engine, since every ScriptManager builds its own engine.
+// its own about the engine, since every ScriptManager builds its own engine.  The engine allows
+// unsafe references (asEP_ALLOW_UNSAFE_REFERENCES), so "string &inout" and plain "T &" parameters
+// of value types register as written.
 //
 // How a test builds a ScriptManager with only part of the interface (e.g. a scriptlib test that
 // needs strings and math types but no textures): pass its own list to the constructor,

@@ -26,6 +26,11 @@ class ScriptFolderScope {
   ScriptFolderScope& operator=(const ScriptFolderScope&) = delete;
 };
 
+// Arguments a function does not take are not set (the engine would refuse to run it), so a
+// function of fewer parameters runs as the engine runs any function whose arguments were left
+// as Prepare() cleared them.  Only an object reference must really be there: a function whose
+// third parameter cannot take the object is not run, so the script never reads through a null
+// reference.
 using ArgumentSetter = bool (*)(asIScriptContext* context, const void* arguments);
 
 struct FloatArgument {
@@ -43,23 +48,30 @@ struct ObjectArguments {
 
 bool setNoArguments(asIScriptContext*, const void*) { return true; }
 
+bool takesArgument(asIScriptContext* context, asUINT index) {
+  return context->GetFunction()->GetParamCount() > index;
+}
+
 bool setFloatArgument(asIScriptContext* context, const void* arguments) {
-  return context->SetArgFloat(0, static_cast<const FloatArgument*>(arguments)->value) >= 0;
+  if (takesArgument(context, 0)) {
+    context->SetArgFloat(0, static_cast<const FloatArgument*>(arguments)->value);
+  }
+  return true;
 }
 
 bool setFloatIntArguments(asIScriptContext* context, const void* arguments) {
   const auto& values = *static_cast<const FloatIntArguments*>(arguments);
-  return context->SetArgFloat(0, values.value) >= 0 &&
-         context->SetArgFloat(1, static_cast<float>(values.number)) >= 0;
+  if (takesArgument(context, 0)) context->SetArgFloat(0, values.value);
+  if (takesArgument(context, 1)) context->SetArgFloat(1, static_cast<float>(values.number));
+  return true;
 }
 
 // The object parameter may be declared by reference or by value; each needs its own setter.
 bool setObjectArguments(asIScriptContext* context, const void* arguments) {
   const auto& values = *static_cast<const ObjectArguments*>(arguments);
-  if (context->SetArgDWord(0, static_cast<asDWORD>(values.first)) < 0 ||
-      context->SetArgDWord(1, static_cast<asDWORD>(values.second)) < 0) {
-    return false;
-  }
+  if (!takesArgument(context, 2)) return false;
+  context->SetArgDWord(0, static_cast<asDWORD>(values.first));
+  context->SetArgDWord(1, static_cast<asDWORD>(values.second));
   asDWORD modifiers = asTM_NONE;
   if (context->GetFunction()->GetParam(2, nullptr, &modifiers) < 0) return false;
   const int set = modifiers & asTM_INOUTREF ? context->SetArgAddress(2, values.object)
@@ -67,8 +79,6 @@ bool setObjectArguments(asIScriptContext* context, const void* arguments) {
   return set >= 0;
 }
 
-// A function whose parameters do not take the variant's arguments is not run: it would read
-// arguments that were never set.
 void callSceneFunctionWith(ScriptManager& manager, const std::string& scripletName,
                            const std::string& functionName, ArgumentSetter setArguments,
                            const void* arguments) {

@@ -50,6 +50,9 @@ Scriplet::~Scriplet() {
 
 ScriptManager::ScriptManager(std::span<const ScriptRegistration> routines) {
   engine_ = asCreateScriptEngine();
+  // Script declarations keep the reference parameters of value types ("string &inout",
+  // "vectorN &") that the installed engine otherwise refuses.
+  engine_->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, true);
   for (const ScriptRegistration& registration : routines) {
     engine_->SetMessageCallback(asFUNCTION(printRegistrationMessage),
                                 const_cast<char*>(registration.name), asCALL_CDECL);

@@ -21,27 +21,37 @@ void testDebug(int condition, const std::string& message, const std::string& scr
   manager->assertFailed = true;
 }
 
+void testDebugCondition(bool condition, const std::string& message, const std::string& scriplet,
+                        int line) {
+  testDebug(condition ? 1 : 0, message, scriplet, line);
+}
+
 void traceScriptInit(const std::string& section) { scriptTrace.section = section; }
 
 void traceScript(int line) { scriptTrace.line = line; }
 
 void traceScriptEnd() { scriptTrace = ScriptTrace{}; }
 
+void check(int result) {
+  assert(result >= 0);
+  (void)result;
+}
+
 }  // namespace
 
 void registerScriptHostNatives(asIScriptEngine* engine) {
-  int r = engine->RegisterGlobalFunction(
+  // The installed engine converts neither bool to int nor int to bool, and conditions come as
+  // both: a comparison or a count.
+  check(engine->RegisterGlobalFunction(
       "void testDebug(int, const string &in, const string &in, int)", asFUNCTION(testDebug),
-      asCALL_CDECL);
-  assert(r >= 0);
-  r = engine->RegisterGlobalFunction("void traceScriptInit(const string &in)",
-                                     asFUNCTION(traceScriptInit), asCALL_CDECL);
-  assert(r >= 0);
-  r = engine->RegisterGlobalFunction("void traceScript(int)", asFUNCTION(traceScript),
-                                     asCALL_CDECL);
-  assert(r >= 0);
-  r = engine->RegisterGlobalFunction("void traceScriptEnd()", asFUNCTION(traceScriptEnd),
-                                     asCALL_CDECL);
-  assert(r >= 0);
-  (void)r;
+      asCALL_CDECL));
+  check(engine->RegisterGlobalFunction(
+      "void testDebug(bool, const string &in, const string &in, int)",
+      asFUNCTION(testDebugCondition), asCALL_CDECL));
+  check(engine->RegisterGlobalFunction("void traceScriptInit(const string &in)",
+                                       asFUNCTION(traceScriptInit), asCALL_CDECL));
+  check(engine->RegisterGlobalFunction("void traceScript(int)", asFUNCTION(traceScript),
+                                       asCALL_CDECL));
+  check(engine->RegisterGlobalFunction("void traceScriptEnd()", asFUNCTION(traceScriptEnd),
+                                       asCALL_CDECL));
 }
