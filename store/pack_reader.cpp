@@ -234,11 +234,6 @@ bool readPack(const std::string& path, PackContents& contents) {
   }
 
   for (const DirectoryRecord& record : records) {
-    // An empty entry is as unreadable as an empty file in a folder: it gets no content.
-    if (record.storedSize == 0) {
-      complete = false;
-      continue;
-    }
     PackBuffer block;
     if (!readBlock(file.get(), record.storedSize, block)) {
       warn(path, "data of " + record.name + " ends early; reading stops there");
@@ -259,7 +254,9 @@ bool readPack(const std::string& path, PackContents& contents) {
       }
       block = std::move(decoded);
     }
+    // An empty entry is as unreadable as an empty file in a folder: it gets no content.
     if (block.size == 0) {
+      warn(path, record.name + " is empty; the entry is left out");
       complete = false;
       continue;
     }
