@@ -11,7 +11,7 @@
 //   0 ff_Position      vec4  xyz (w = 1 implied) or x, y, z, rhw for pre-transformed vertices
 //   1 ff_BlendWeight   vec4  up to 3 weights (the last one is implicit)
 //   3 ff_Normal        vec3
-//   4 ff_PointSize     float
+//   4 ff_PSize         float
 //   5 ff_Diffuse       vec4  packed ARGB colours arrive as normalised BGRA bytes
 //   6 ff_Specular      vec4  (glVertexAttribPointer size GL_BGRA), so .rgba is r, g, b, a
 //   7..14 ff_TexCoord0..7 vecN, N = the set's float count
@@ -38,7 +38,7 @@
 //                                uses device depth), else 0.0 (table fog uses eye depth)
 //   float ff_AlphaRef            D3DRS_ALPHAREF & 0xFF, as a number 0..255
 //   vec4  ff_ClipPlane[6]        SetClipPlane(i) coefficients (world space)
-//   vec4  ff_PointSize           (POINTSIZE, POINTSIZE_MIN, POINTSIZE_MAX, viewport height)
+//   vec4  ff_PointParams         (POINTSIZE, POINTSIZE_MIN, POINTSIZE_MAX, viewport height)
 //   vec3  ff_PointScale          (POINTSCALE_A, POINTSCALE_B, POINTSCALE_C)
 //   vec4  ff_ViewportRect        (X, Y, Width, Height) of the current viewport, in pixels
 //   vec4  ff_ClipFixupScale, ff_ClipFixupOffset
