@@ -22,14 +22,15 @@ std::string CaptureWriter::framePath(int64_t index) const {
   return (std::filesystem::path(folder_) / name).string();
 }
 
-bool CaptureWriter::write(int64_t index, int width, int height, const uint32_t* argb) const {
-  if (width <= 0 || height <= 0 || !argb) return false;
+bool CaptureWriter::write(int64_t index, int width, int height, const uint8_t* rgba) const {
+  if (width <= 0 || height <= 0 || !rgba) return false;
   // The back buffer's alpha is not part of the picture (X8R8G8B8), so RGB is written.
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-  for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) {
-    rgb[i * 3 + 0] = static_cast<uint8_t>(argb[i] >> 16);
-    rgb[i * 3 + 1] = static_cast<uint8_t>(argb[i] >> 8);
-    rgb[i * 3 + 2] = static_cast<uint8_t>(argb[i]);
+  const size_t pixels = static_cast<size_t>(width) * height;
+  std::vector<uint8_t> rgb(pixels * 3);
+  for (size_t i = 0; i < pixels; ++i) {
+    rgb[i * 3 + 0] = rgba[i * 4 + 0];
+    rgb[i * 3 + 1] = rgba[i * 4 + 1];
+    rgb[i * 3 + 2] = rgba[i * 4 + 2];
   }
   return stbi_write_png(framePath(index).c_str(), width, height, 3, rgb.data(), width * 3) != 0;
 }

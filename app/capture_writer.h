@@ -3,7 +3,7 @@
 //
 //   CaptureWriter writer;
 //   if (!writer.open("out/showcase")) ...     // creates the folder and its parents
-//   writer.write(index, width, height, argbRows);   // rows top first, 0xAARRGGBB words
+//   writer.write(index, width, height, rgbaRows);   // 8-bit RGBA, rows top first
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@ class CaptureWriter {
  public:
   bool open(const std::string& folder);
   // False when the file could not be written.
-  bool write(int64_t index, int width, int height, const uint32_t* argb) const;
+  bool write(int64_t index, int width, int height, const uint8_t* rgba) const;
   std::string framePath(int64_t index) const;
 
  private:

@@ -102,9 +102,3 @@ intptr_t dialogProc(SetupDialogWindow& window, uint32_t message, uintptr_t wPara
       return FALSE_RESULT;
   }
 }
-
-void acceptSetupDialogDefaults() {
-  SetupDialogWindow window;
-  dialogProc(window, WM_INITDIALOG, 0, 0);
-  dialogProc(window, WM_COMMAND, IDC_START_DEMO, 0);
-}

@@ -57,6 +57,3 @@ struct SetupDialogWindow {
 };
 
 intptr_t dialogProc(SetupDialogWindow& window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-
-// The dialog-less start-up: open the dialog and press "Start Demo" at once.
-void acceptSetupDialogDefaults();

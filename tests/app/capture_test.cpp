@@ -52,8 +52,9 @@ TEST(CaptureWriter, WritesNumberedRgbPngsIntoANewFolder) {
   CaptureWriter writer;
   ASSERT_TRUE(writer.open(folder.string()));
 
-  const uint32_t argb[6] = {0xFF102030, 0x00405060, 0xFFFFFFFF, 0xFF000000, 0x80FF0000, 0xFF00FF00};
-  ASSERT_TRUE(writer.write(7, 3, 2, argb));
+  const uint8_t rgba[6 * 4] = {0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
+                               0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x00, 0xFF, 0x00, 0xFF};
+  ASSERT_TRUE(writer.write(7, 3, 2, rgba));
   EXPECT_EQ(writer.framePath(7), (folder / "frame_00007.png").string());
 
   const DecodedPng png = readPng(writer.framePath(7));
@@ -61,9 +62,7 @@ TEST(CaptureWriter, WritesNumberedRgbPngsIntoANewFolder) {
   ASSERT_EQ(png.height, 2);
   ASSERT_EQ(png.channels, 3);
   for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(png.pixels[i * 3 + 0], (argb[i] >> 16) & 0xFF) << i;
-    EXPECT_EQ(png.pixels[i * 3 + 1], (argb[i] >> 8) & 0xFF) << i;
-    EXPECT_EQ(png.pixels[i * 3 + 2], argb[i] & 0xFF) << i;
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(png.pixels[i * 3 + c], rgba[i * 4 + c]) << i;  // alpha dropped
   }
 }
 

@@ -102,7 +102,7 @@ TEST_F(SetupDialog, FailuresAreFatal) {
   splashPicture.reset();
   EXPECT_EXIT(dialogProc(window, WM_PAINT, 0, 0), ::testing::ExitedWithCode(1),
               "Exiting Demo \\(Failure\\): Error loading demo.dat \\(no splash\\)");
-  splashPicture = SplashPicture{1, 1, {0, 0, 0, 255}};
+  splashPicture = SplashPicture{1, 1, {0xFF000000u}};
   EXPECT_EQ(dialogProc(window, WM_PAINT, 0, 0), 0);
 }
 

@@ -14,10 +14,11 @@ TEST(SplashPicture, DecodesJpgAndPngBytes) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 16);
     EXPECT_EQ(picture->height, 8);
-    ASSERT_EQ(picture->rgba.size(), 16u * 8u * 4u);
-    EXPECT_NEAR(picture->rgba[0], 200, 3);  // JPG is lossy by a little on a flat picture
-    EXPECT_NEAR(picture->rgba[1], 40, 3);
-    EXPECT_EQ(picture->rgba[3], 255);
+    ASSERT_EQ(picture->pixels.size(), 16u * 8u);
+    const uint32_t argb = picture->pixels[0];
+    EXPECT_EQ(argb >> 24, 255u);
+    EXPECT_NEAR((argb >> 16) & 0xFF, 200, 3);  // JPG is lossy by a little on a flat picture
+    EXPECT_NEAR((argb >> 8) & 0xFF, 40, 3);
   }
 }
 

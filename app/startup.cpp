@@ -1,0 +1,122 @@
+#include "app/startup.h"
+
+#include "app/capture_run.h"
+#include "app/demo_source.h"
+#include "app/device_setup.h"
+#include "app/fatal.h"
+#include "app/frame_loop.h"
+#include "app/loader_screen.h"
+#include "app/process_state.h"
+#include "app/splash_picture.h"
+#include "app/subsystem_links.h"
+#include "app/video_choice.h"
+#include "platform/gfx/d3d9.h"
+#include "platform/shell/files.h"
+#include "platform/shell/message_box.h"
+#include "platform/shell/window.h"
+#include "store/rw_database_filesystem.h"
+#include "store/rw_database_packed_file.h"
+
+namespace {
+
+// Everything start-up made so far, for the two failures that unwind it.
+struct StartupObjects {
+  RwDatabaseFilesystem* folderStore = nullptr;
+  RwDatabasePackedFile* packedStore = nullptr;
+  HWND window = nullptr;
+  IDirect3D9* d3d = nullptr;
+};
+
+int abandonStartup(StartupObjects& made, const char* message) {
+  device->Release();
+  device = nullptr;
+  made.d3d->Release();
+  shell::destroyWindow(made.window);
+  shell::ShowCursor(TRUE);
+  shell::showMessageBox(message, "Error", shell::MB_OK);
+  activeStore = nullptr;
+  delete made.packedStore;
+  delete made.folderStore;
+  return 1;
+}
+
+void readSplash() {
+  const uint32_t size = activeStore->getSize("splash.jpg");
+  RwDataHandler_Raw handler;
+  RwSmartPointerTyped<char> bytes;
+  std::string missing;
+  if (size == 0 || !activeStore->load("splash.jpg", handler, bytes, 0, missing) || !bytes) {
+    fatalError("Error loading demo.dat (splash)");
+  }
+  splashPicture = loadSplashPicture(reinterpret_cast<const uint8_t*>(bytes.get()), size);
+  if (!splashPicture) fatalError("Error loading demo.dat (iPicture splash)");
+}
+
+}  // namespace
+
+int runPlayer(const PlayerOptions& options) {
+  if (options.capture) beginCapture(*options.capture);
+  StartupObjects made;
+
+  // 1. Both stores exist from the start, whichever is used.
+  made.folderStore = new RwDatabaseFilesystem();
+  made.packedStore = new RwDatabasePackedFile();
+
+  // 2. The store, from the one argument.
+  const std::string& cmd = options.commandLine;
+  const DemoSource source = chooseDemoSource(cmd);
+  if (source.packedMode) {
+    if (!made.packedStore->open(source.packedPath)) fatalError("Error reading demo.dat");
+    activeStore = made.packedStore;
+  } else {
+    activeStore = made.folderStore;
+  }
+
+  // 3. and 4. The splash, then the setup dialog.
+  readSplash();
+  chooseVideoSettings(options, shell::hasDisplay());
+
+  // 5. Quality values.
+  if (!videoSettings.reduceLodOption) reduceLodQuality = 1;
+  pixelShaderQuality = videoSettings.pixelShaderOption ? 1 : 0;
+
+  // 6. The window; its result is not checked (a missing window fails device creation).
+  made.window = shell::createWindow(videoSettings.width, videoSettings.height,
+                                    videoSettings.fullscreen ? shell::WindowMode::FullScreen
+                                                             : shell::WindowMode::Windowed);
+  screenWidth = videoSettings.width;
+  screenHeight = videoSettings.height;
+
+  // 7. The device and its basic render states.
+  if (!createPlayerDevice(made.window, made.d3d)) {
+    return abandonStartup(made, "DirectX init error - basic renderstate");
+  }
+
+  // 8. and 9. The script host and the demo.
+  createScriptHostAndDemo();
+
+  // 10. The loader screen.
+  initLoaderScreen();
+  drawLoaderFrame(0.0f);
+
+  // 11. The demo description.
+  std::string descriptionName = "main.demo";
+  if (!source.packedMode) {
+    const DescriptionPath path = splitDescriptionPath(cmd);
+    if (!path.directory.empty()) SetCurrentDirectoryA(path.directory.c_str());
+    descriptionName = path.fileName;
+  }
+  if (!loadDemoDescription(descriptionName)) return abandonStartup(made, "Error loading demo");
+
+  // 12. to 14. Scene preparation, depth test back on, the first full-screen Present.
+  prepareDemo();
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  if (videoSettings.fullscreen) {
+    shell::ShowCursor(FALSE);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+
+  // 15.
+  runFrameLoop();
+  return 0;
+}

@@ -1,0 +1,137 @@
+// The `quill` executable run as a child process: the start-up failure paths with their texts
+// and exit codes, the command-line rules as the process applies them, and headless capture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/app/fixture_images.h"
+#include "tests/app/player_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The smallest description: one empty layer, no time tags, no light schemes.
+const char* const kEmptyDescription =
+    "6\n{LAYER\n}LAYER\n{TIMETAGS\n}TIMETAGS\n\n{LIGHTS\n}LIGHTS\n";
+
+void writeSplash(const fs::path& folder) {
+  writeFile(folder / "splash.jpg", encodeSolidJpg(8, 6, 90, 120, 200));
+}
+
+// A demo folder with a splash and an empty description.
+fs::path demoFolder(const std::string& name) {
+  const fs::path folder = freshFolder(name);
+  writeSplash(folder);
+  writeFile(folder / "main.demo", kEmptyDescription);
+  return folder;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(PlayerProcess, StartupFailuresNameTheirCause) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool splash;                 // splash.jpg present
+    const char* splashBytes;     // replaces the picture when not null
+    bool description;            // main.demo present
+    const char* expected;        // caption and text as reported
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"no_pack", {"--no-dialog"}, true, nullptr, true, "Exiting Demo (Failure): Error reading demo.dat", 1},
+      {"named_pack_missing", {"--no-dialog", "other.dat"}, true, nullptr, true,
+       "Exiting Demo (Failure): Error reading demo.dat", 1},
+      {"not_a_pack", {"--no-dialog", "main.demo.dat"}, true, nullptr, true,
+       "Exiting Demo (Failure): Error reading demo.dat", 1},
+      {"no_splash", {"--no-dialog", "main.demo"}, false, nullptr, true,
+       "Exiting Demo (Failure): Error loading demo.dat (splash)", 1},
+      {"bad_splash", {"--no-dialog", "main.demo"}, true, "not a picture", true,
+       "Exiting Demo (Failure): Error loading demo.dat (iPicture splash)", 1},
+      {"no_description", {"--no-dialog", "missing.demo"}, true, nullptr, false, "Error: Error loading demo", 1},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = freshFolder(c.name);
+    if (c.splash) {
+      if (c.splashBytes) writeFile(folder / "splash.jpg", std::string(c.splashBytes));
+      else writeSplash(folder);
+    }
+    if (c.description) writeFile(folder / "main.demo", kEmptyDescription);
+    writeFile(folder / "main.demo.dat", "not a pack");
+    const PlayerRun run = runPlayerProcess(folder, c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.output;
+    EXPECT_TRUE(contains(run.output, c.expected)) << c.name << "\n" << run.output;
+  }
+}
+
+TEST(PlayerProcess, FolderPathsChangeIntoTheDemoFolder) {
+  // The splash is read before the directory changes, the description after it.
+  struct Case {
+    const char* name;
+    const char* argument;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"slash", "show/inner.demo", 0},
+      {"backslash", "show\\inner.demo", 0},
+      {"bare_name", "top.demo", 0},
+      {"leading_separator", "\\top.demo", 1},  // not split: "/top.demo" is looked up as it stands
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = freshFolder(std::string("paths_") + c.name);
+    writeSplash(folder);
+    writeFile(folder / "top.demo", kEmptyDescription);
+    writeFile(folder / "show" / "inner.demo", kEmptyDescription);
+    const PlayerRun run =
+        runPlayerProcess(folder, {"--capture", "frames", "--frames", "1", "--mode", "32x24", c.argument});
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.output;
+    if (c.exitCode == 1) EXPECT_TRUE(contains(run.output, "Error: Error loading demo")) << run.output;
+  }
+}
+
+TEST(PlayerProcess, CaptureWritesTheRequestedFramesIdenticallyOnEveryRun) {
+  const fs::path folder = demoFolder("capture");
+  std::vector<std::vector<uint8_t>> firstRun;
+  for (int run = 0; run < 2; ++run) {
+    fs::remove_all(folder / "out");
+    const PlayerRun result = runPlayerProcess(
+        folder, {"--capture", "out/frames", "--fps", "24", "--frames", "3", "--mode", "64x48", "main.demo"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(contains(result.output, "capture: 3 frames written to out/frames")) << result.output;
+    for (int i = 0; i < 3; ++i) {
+      const fs::path frame = folder / "out" / "frames" / ("frame_0000" + std::to_string(i) + ".png");
+      const DecodedPng png = readPng(frame.string());
+      EXPECT_EQ(png.width, 64) << frame;
+      EXPECT_EQ(png.height, 48) << frame;
+      if (run == 0) firstRun.push_back(readFile(frame));
+      else EXPECT_EQ(readFile(frame), firstRun[i]) << frame;
+    }
+    EXPECT_FALSE(fs::exists(folder / "out" / "frames" / "frame_00003.png"));
+  }
+}
+
+TEST(PlayerProcess, SecondsAndFromChooseTheWrittenFrames) {
+  const fs::path folder = demoFolder("capture_from");
+  const PlayerRun run = runPlayerProcess(
+      folder, {"--capture", "out", "--fps", "10", "--from", "0.5", "--seconds", "0.3", "--mode", "32x24", "main.demo"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(fs::exists(folder / "out" / "frame_00002.png"));
+  EXPECT_FALSE(fs::exists(folder / "out" / "frame_00003.png"));
+  EXPECT_TRUE(contains(run.output, "demo time 0.700 s")) << run.output;  // frame 7 at 10 fps
+}
+
+TEST(PlayerProcess, HelpAndBadOptions) {
+  const fs::path folder = freshFolder("options");
+  PlayerRun run = runPlayerProcess(folder, {"--help"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(contains(run.output, "usage: quill")) << run.output;
+
+  run = runPlayerProcess(folder, {"--mode", "wide"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(contains(run.output, "--mode wants")) << run.output;
+}
+
+}  // namespace
