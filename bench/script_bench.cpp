@@ -1,0 +1,93 @@
+// Script host costs: building the manager (the whole registered interface once), compiling a
+// 200-scene demo's scriplets (about 100 lines each; time and the heap they keep), and one
+// entry-point call of a trivial render(), which every scene pays every frame.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <string>
+
+#include "script/script_manager.h"
+#include "tests/script/script_test_host.h"
+
+namespace {
+
+constexpr int kScenes = 200;
+
+// About 100 lines in the style of a scene script: externs, globals, helpers with loops and
+// branches, assertions and every entry point.
+std::string generatedScriplet(int scene) {
+  std::string s;
+  s += "extern float speed = " + std::to_string(scene % 7 + 1) + ".5f;\n";
+  s += "extern global float fade = 0.25;\n";
+  s += "extern vector3 offset = 1 2 3;\n";
+  s += "extern color tint = 0.5 0.5 0.5 1;\n";
+  s += "extern enum mode = calm:0,busy:1,wild:2;\n";
+  s += "float angle = 0;\nfloat total = 0;\nint frames = 0;\nstring label = \"scene\";\n";
+  for (int f = 0; f < 8; ++f) {
+    const std::string n = std::to_string(f);
+    s += "float helper" + n + "(float x, int steps)\n{\n";
+    s += "  float sum = 0;\n";
+    s += "  for (int i = 0; i < steps; i++)\n  {\n";
+    s += "    if (i % 2 == 0) sum += x * i; else sum -= x / (i + 1);\n  }\n";
+    s += "  RW_ASSERT(steps >= 0, \"steps\");\n";
+    s += "  return sum * speed + " + n + ";\n}\n";
+  }
+  s += "void initGlobals()\n{\n  angle = 0;\n  total = 0;\n}\n";
+  s += "void init()\n{\n  frames = 0;\n  label = \"scene \" ;\n}\n";
+  s += "void begin()\n{\n  offset.x = 0;\n}\n";
+  s += "void preRender(float t)\n{\n  angle = t * speed;\n  if (mode == 2) angle *= 2;\n}\n";
+  s += "void render(float t)\n{\n  frames++;\n  total += helper0(t, 4) + helper1(angle, 2);\n";
+  s += "  tint.r = fade;\n  offset.y = total;\n}\n";
+  s += "void postRender(float t)\n{\n  total *= 0.5;\n}\n";
+  s += "void end()\n{\n  frames = 0;\n}\n";
+  return s;
+}
+
+void BM_NewScriptManager(benchmark::State& state) {
+  for (auto _ : state) {
+    ScriptManager manager;
+    benchmark::DoNotOptimize(manager.engine());
+  }
+}
+BENCHMARK(BM_NewScriptManager)->Unit(benchmark::kMillisecond);
+
+void BM_Compile200Scriplets(benchmark::State& state) {
+  const std::vector<ScriptRegistration> routines = scriptTestRoutines();
+  std::vector<std::string> sources;
+  for (int i = 0; i < kScenes; ++i) sources.push_back(generatedScriplet(i));
+  size_t heapKept = 0;
+  for (auto _ : state) {
+    ScriptManager manager(routines);
+    const size_t heapBefore = mallinfo2().uordblks;
+    for (int i = 0; i < kScenes; ++i) {
+      std::string errorLog;
+      if (!compileScriplet("scene" + std::to_string(i), sources[i], manager, errorLog)) {
+        state.SkipWithError(errorLog.c_str());
+        return;
+      }
+    }
+    heapKept = mallinfo2().uordblks - heapBefore;
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["heap_kept_MiB"] = static_cast<double>(heapKept) / (1024.0 * 1024.0);
+  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["lines_per_scriplet"] =
+      static_cast<double>(std::count(sources[0].begin(), sources[0].end(), '\n'));
+}
+BENCHMARK(BM_Compile200Scriplets)->Unit(benchmark::kMillisecond);
+
+void BM_CallTrivialRender(benchmark::State& state) {
+  const std::vector<ScriptRegistration> routines = scriptTestRoutines();
+  ScriptManager manager(routines);
+  std::string errorLog;
+  compileScriplet("scene", "void render(float t) {}\n", manager, errorLog);
+  for (auto _ : state) {
+    callEntryPoint("scene", manager, EntryPoint::render);
+  }
+}
+BENCHMARK(BM_CallTrivialRender);
+
+}  // namespace
