@@ -21,6 +21,17 @@
 
 class ScriptManager;
 struct LineBuffer;
+
+// The tokens that open a scene block, as written in the file (times not yet mapped).
+struct SceneHeader {
+  std::string name;
+  std::string scriplet;
+  float start = 0.0f;
+  float end = 0.0f;
+  int32_t paramCount = 0;
+  int32_t camera = 0;
+  int32_t kind = 0;
+};
 class IDirect3DDevice9;
 
 using Layer = std::vector<Scene>;
@@ -74,9 +85,8 @@ class Demo {
  private:
   bool readScene(std::istream& in, LineBuffer& line, int32_t layerCounter,
                  const std::string& includePrefix, float* scanMaxEnd);
-  bool readSceneBody(std::istream& in, const std::string& name, const std::string& scriplet,
-                     float start, float end, int32_t paramCount, int32_t camera, int32_t kind,
-                     int32_t layerIndex, const std::string& includePrefix);
+  bool readSceneBody(std::istream& in, const SceneHeader& header, int32_t layerIndex,
+                     const std::string& includePrefix);
   bool readParameterLines(std::istream& in, const std::string& sceneName, int32_t paramCount,
                           bool fromInclude);
   bool loadOldLayout(std::istream& in, int32_t version);

@@ -106,6 +106,14 @@ void readLightsBlock(std::istream& in) {
   });
 }
 
+// The header tokens of a scene; the oldest layout has no kind (it reads as 0).
+bool readSceneHeader(std::istream& in, bool hasKind, SceneHeader& header) {
+  in >> header.name >> header.scriplet >> header.start >> header.end >> header.paramCount >>
+      header.camera;
+  if (hasKind) in >> header.kind;
+  return !in.fail();
+}
+
 // Scene parameters are float records unless told otherwise; the two tag names hold text.
 void markAsStringParameter(ScriptManager& manager, const std::string& scene,
                            const std::string& parameter) {
@@ -222,18 +230,11 @@ void Demo::readTimeTags(std::istream& in, LineBuffer& line, const std::string& i
 
 bool Demo::readScene(std::istream& in, LineBuffer& line, int32_t layerCounter,
                      const std::string& includePrefix, float* scanMaxEnd) {
-  std::string name;
-  std::string scriplet;
-  float start = 0.0f;
-  float end = 0.0f;
-  int32_t paramCount = 0;
-  int32_t camera = 0;
-  int32_t kind = 0;
-  in >> name >> scriplet >> start >> end >> paramCount >> camera >> kind;
-  if (!in) return false;
+  SceneHeader header;
+  if (!readSceneHeader(in, true, header)) return false;
 
   if (scanMaxEnd != nullptr) {
-    if (end > *scanMaxEnd) *scanMaxEnd = end;
+    if (header.end > *scanMaxEnd) *scanMaxEnd = header.end;
     do {
       readLine(in, line);
     } while (in && !line.matches("}SCENE"));
@@ -241,10 +242,7 @@ bool Demo::readScene(std::istream& in, LineBuffer& line, int32_t layerCounter,
     return true;
   }
 
-  if (!readSceneBody(in, name, scriplet, start, end, paramCount, camera, kind,
-                     layerBase + layerCounter, includePrefix)) {
-    return false;
-  }
+  if (!readSceneBody(in, header, layerBase + layerCounter, includePrefix)) return false;
 
   readLine(in, line);
   if (!line.beginsWith('}')) readLine(in, line);
@@ -256,12 +254,15 @@ bool Demo::readScene(std::istream& in, LineBuffer& line, int32_t layerCounter,
   return true;
 }
 
-bool Demo::readSceneBody(std::istream& in, const std::string& name, const std::string& scriplet,
-                         float start, float end, int32_t paramCount, int32_t camera, int32_t kind,
-                         int32_t layerIndex, const std::string& includePrefix) {
+bool Demo::readSceneBody(std::istream& in, const SceneHeader& header, int32_t layerIndex,
+                         const std::string& includePrefix) {
+  const std::string& name = header.name;
+  const std::string& scriplet = header.scriplet;
+  const int32_t camera = header.camera;
+  const int32_t kind = header.kind;
+  const float start = header.start / timeScale + timeOffset;
   // An endless scene stays endless wherever its file is placed.
-  start = start / timeScale + timeOffset;
-  if (end != -1.0f) end = end / timeScale + timeOffset;
+  const float end = header.end == -1.0f ? -1.0f : header.end / timeScale + timeOffset;
 
   std::string sceneName;
   if (startsWith(scriplet, kIncludeMarker)) {
@@ -309,7 +310,7 @@ bool Demo::readSceneBody(std::istream& in, const std::string& name, const std::s
 
   Scene& scene = findScene(sceneName);
   if (!includePrefix.empty()) scene.parentName = includePrefix;
-  return readParameterLines(in, sceneName, paramCount, !includePrefix.empty());
+  return readParameterLines(in, sceneName, header.paramCount, !includePrefix.empty());
 }
 
 bool Demo::readParameterLines(std::istream& in, const std::string& sceneName,
@@ -350,19 +351,9 @@ bool Demo::loadOldLayout(std::istream& in, int32_t version) {
     int32_t sceneCount = 0;
     in >> sceneCount;
     for (int32_t i = 0; in && i < sceneCount; ++i) {
-      std::string name;
-      std::string scriplet;
-      float start = 0.0f;
-      float end = 0.0f;
-      int32_t paramCount = 0;
-      int32_t camera = 0;
-      int32_t kind = 0;
-      in >> name >> scriplet >> start >> end >> paramCount >> camera;
-      if (version >= 2) in >> kind;
-      if (!in) return false;
-      if (!readSceneBody(in, name, scriplet, start, end, paramCount, camera, kind, layer, "")) {
-        return false;
-      }
+      SceneHeader header;
+      if (!readSceneHeader(in, version >= 2, header)) return false;
+      if (!readSceneBody(in, header, layer, "")) return false;
     }
   }
   if (!in) return false;
