@@ -13,11 +13,8 @@
 
 #include <string>
 
+#include "platform/gfx/d3d9.h"
 #include "store/rw_smart_pointer.h"
-
-class IDirect3DTexture9;
-class IDirect3DVolumeTexture9;
-class IDirect3DCubeTexture9;
 
 using TextureHandle = RwSmartPointer<IDirect3DTexture9, DXReleaseDestruct, TextureNameFunctor>;
 using VolumeTextureHandle =
