@@ -51,7 +51,7 @@ uint32_t littleEndian32(const uint8_t* bytes) {
 // A block's size comes from the stranger's directory and the real length of a gzip stream is
 // unknown in advance, so the buffer grows with what actually arrives instead of trusting the
 // size up front.  False when the data ends before `size` bytes.
-constexpr size_t BLOCK_GROWTH_STEP = size_t{64} << 20;
+constexpr size_t BLOCK_GROWTH_STEP = size_t{1} << 20;
 
 bool readBlock(gzFile file, uint32_t size, PackBuffer& block) {
   block.bytes.reset();
