@@ -29,7 +29,8 @@ inline std::vector<std::string> notes;
 
 inline void note(int number) { notes.push_back(currentSceneName + ":" + std::to_string(number)); }
 
-inline void registerNote(asIScriptEngine* engine) {
+// The script library is built without the type information the vptr check needs.
+__attribute__((no_sanitize("vptr"))) inline void registerNote(asIScriptEngine* engine) {
   engine->RegisterGlobalFunction("void note(int)", asFUNCTION(note), asCALL_CDECL);
 }
 

@@ -3,6 +3,10 @@
 // layout, and every failure with its message.
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "render/state/light_schemes.h"
 #include "tests/timeline/demo_fixture.h"
 #include "timeline/prt_pool.h"
@@ -144,7 +148,14 @@ TEST_F(DescriptionTest, MissingScripletKeepsTheSceneUncompiled) {
 TEST_F(DescriptionTest, CompileErrorEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   write("bad.scr", "void render(float t) { this is not a script }\n");
-  EXPECT_EXIT(load(oneScene("bad bad.scr 0 1 0 0 0\n}SCENE\n")), testing::ExitedWithCode(255),
+  // The process ends inside the reader, so what the reader holds is not freed.
+  auto loadWithoutLeakCheck = [this] {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    load(oneScene("bad bad.scr 0 1 0 0 0\n}SCENE\n"));
+  };
+  EXPECT_EXIT(loadWithoutLeakCheck(), testing::ExitedWithCode(255),
               "Error compiling scene \\(bad\\) - Abort");
 }
 
