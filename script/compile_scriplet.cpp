@@ -47,6 +47,7 @@ void mergeStoredExterns(ScriptManager& manager, Scriplet& scriplet) {
 bool compileScriplet(const std::string& name, const std::string& source, ScriptManager& manager,
                      std::string& errorLog) {
   asIScriptEngine* engine = manager.engine();
+  const size_t earlierLog = errorLog.size();
   auto scriplet = std::make_unique<Scriplet>();
   scriplet->name = name;
   scriplet->module = engine->GetModule(freshModuleName().c_str(), asGM_ALWAYS_CREATE);
@@ -76,7 +77,13 @@ bool compileScriplet(const std::string& name, const std::string& source, ScriptM
       failed = true;
     }
   }
-  if (failed) return false;  // the record's destructor releases the context and the module
+  if (failed) {  // the record's destructor releases the context and the module
+    if (manager.collectedCompileErrors) {
+      manager.collectedCompileErrors->emplace_back(name, errorLog.substr(earlierLog));
+      errorLog.resize(earlierLog);
+    }
+    return false;
+  }
 
   mergeStoredExterns(manager, *scriplet);
   static constexpr std::pair<EntryPoint, const char*> kOtherEntries[] = {
@@ -94,6 +101,6 @@ bool compileScriplet(const std::string& name, const std::string& source, ScriptM
   scriplet->entries[kTriggerEntry] = scriplet->module->GetFunctionByDecl("void trigger(float)");
 
   manager.scriplets[name] = std::move(scriplet);
-  callEntryPoint(name, manager, EntryPoint::initGlobals);
+  if (!manager.collectedCompileErrors) callEntryPoint(name, manager, EntryPoint::initGlobals);
   return true;
 }

@@ -27,6 +27,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/registration.h"
@@ -129,6 +130,10 @@ class ScriptManager {
   bool traceEnabled = false;
   bool assertsEnabled = true;
   std::chrono::milliseconds watchdogBudget = kScriptWatchdogBudget;
+  // Set only by the developer's check of a demo's scripts: a failed compilation puts (scriplet
+  // name, messages) here instead of into the caller's log, so loading goes on to the next
+  // scriplet, and a successful one does not run initGlobals().
+  std::vector<std::pair<std::string, std::string>>* collectedCompileErrors = nullptr;
 
  private:
   asIScriptEngine* engine_ = nullptr;
