@@ -307,8 +307,8 @@ D3DXCOLOR* D3DXColorModulate(D3DXCOLOR* out, const D3DXCOLOR* a, const D3DXCOLOR
 // nothing. GetTop's pointer is valid until the next Push.
 class ID3DXMatrixStack {
  public:
-  virtual DWORD AddRef() = 0;
-  virtual DWORD Release() = 0;
+  virtual ULONG AddRef() = 0;
+  virtual ULONG Release() = 0;
   virtual HRESULT Pop() = 0;
   virtual HRESULT Push() = 0;
   virtual HRESULT LoadIdentity() = 0;

@@ -12,10 +12,10 @@ class MatrixStack final : public ID3DXMatrixStack {
  public:
   MatrixStack() : entries(1) { D3DXMatrixIdentity(&entries.back()); }
 
-  DWORD AddRef() override { return ++references; }
+  ULONG AddRef() override { return ++references; }
 
-  DWORD Release() override {
-    const DWORD remaining = --references;
+  ULONG Release() override {
+    const ULONG remaining = --references;
     if (remaining == 0) delete this;
     return remaining;
   }
@@ -98,7 +98,7 @@ class MatrixStack final : public ID3DXMatrixStack {
 
  private:
   std::vector<D3DXMATRIX> entries;
-  DWORD references = 1;
+  ULONG references = 1;
 };
 
 }  // namespace
