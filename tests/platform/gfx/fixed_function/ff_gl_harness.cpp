@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 #include "platform/shell/window.h"
 
@@ -205,8 +206,9 @@ void FfGlHarness::bindTextureCube(int stage, uint32_t argb) {
   gl.ActiveTexture(GL_TEXTURE0);
 }
 
-void FfGlHarness::draw(const FixedFunctionKey& key, const FixedFunctionProgram& program,
-                       const std::vector<FfVertex>& vertices, bool points) {
+void FfGlHarness::draw(const FixedFunctionProgram& program, const std::vector<FfVertex>& vertices,
+                       bool points) {
+  const FixedFunctionKey& key = key_;
   GLuint buffer = 0;
   gl.GenBuffers(1, &buffer);
   gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -264,6 +266,20 @@ uint32_t FfGlHarness::pixel(int x, int y) const {
   return (uint32_t{rgba[3]} << 24) | (uint32_t{rgba[0]} << 16) | (uint32_t{rgba[1]} << 8) | rgba[2];
 }
 
+bool FfGlHarness::render(
+    const FixedFunctionKey& key, int width, int height, uint32_t clear,
+    const std::function<void(FfGlHarness&, const FixedFunctionProgram&)>& drawing,
+    std::string* log) {
+  const FixedFunctionProgram program = generateFixedFunctionProgram(key);
+  const unsigned linked = build(program, log);
+  if (!linked) return false;
+  key_ = key;
+  begin(linked, width, height, clear);
+  drawing(*this, program);
+  release(linked);
+  return true;
+}
+
 std::vector<FfVertex> ffQuad(float x0, float y0, float x1, float y1, float z,
                              const FfVertex& vertex) {
   // NDC y grows upwards: (x0, y1) is the top-left corner.
@@ -284,4 +300,24 @@ std::vector<FfVertex> ffQuad(float x0, float y0, float x1, float y1, float z,
 int ffChannel(double value) {
   const double clamped = value < 0 ? 0 : (value > 1 ? 1 : value);
   return static_cast<int>(std::lround(clamped * 255.0));
+}
+
+uint32_t ffColor(double r, double g, double b, double a) {
+  return (static_cast<uint32_t>(ffChannel(a)) << 24) | (static_cast<uint32_t>(ffChannel(r)) << 16) |
+         (static_cast<uint32_t>(ffChannel(g)) << 8) | static_cast<uint32_t>(ffChannel(b));
+}
+
+::testing::AssertionResult ffColorNear(uint32_t actual, uint32_t expected, int tolerance,
+                                       bool withAlpha) {
+  for (int shift = withAlpha ? 24 : 16; shift >= 0; shift -= 8) {
+    const int a = static_cast<int>((actual >> shift) & 0xFF);
+    const int e = static_cast<int>((expected >> shift) & 0xFF);
+    if (a - e > tolerance || e - a > tolerance) {
+      char message[96];
+      std::snprintf(message, sizeof message, "got 0x%08x, expected 0x%08x (+-%d%s)", actual,
+                    expected, tolerance, withAlpha ? ", alpha too" : ", alpha ignored");
+      return ::testing::AssertionFailure() << message;
+    }
+  }
+  return ::testing::AssertionSuccess();
 }

@@ -12,9 +12,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/gfx/fixed_function/ff_program_generator.h"
 
@@ -24,7 +27,7 @@ struct FfVertex {
   float normal[3] = {0, 0, 0};
   uint32_t diffuse = 0xFFFFFFFF;  // packed ARGB
   uint32_t specular = 0;
-  float texCoord[2][4] = {};
+  float texCoord[2][4] = {};  // sets 0 and 1; higher sets repeat them
   float blendWeight[3] = {0, 0, 0};
   float pointSize = 1;
 };
@@ -52,16 +55,24 @@ class FfGlHarness {
   // A cube texture whose every face is one ARGB colour.
   void bindTextureCube(int stage, uint32_t argb);
 
-  // Draws a triangle list (or points) with the attributes `program` declares.
-  void draw(const FixedFunctionKey& key, const FixedFunctionProgram& program,
-            const std::vector<FfVertex>& vertices, bool points = false);
+  // Draws a triangle list (or points) with the attributes `program` declares, laid out as
+  // the key given to render() says.
+  void draw(const FixedFunctionProgram& program, const std::vector<FfVertex>& vertices,
+            bool points = false);
   // ARGB of the pixel at (x, y), origin top-left.
   uint32_t pixel(int x, int y) const;
+
+  // Generates, builds and begins `key`'s program, then lets `drawing` set uniforms and draw;
+  // false (with the compiler's messages in *log) when the program does not build.
+  bool render(const FixedFunctionKey& key, int width, int height, uint32_t clear,
+              const std::function<void(FfGlHarness&, const FixedFunctionProgram&)>& drawing,
+              std::string* log);
 
  private:
   FfGlHarness();
   bool ready_ = false;
   unsigned program_ = 0;
+  FixedFunctionKey key_;
   unsigned framebuffer_ = 0, colorTexture_ = 0;
   unsigned textures_[8] = {};
   int width_ = 0, height_ = 0;
@@ -74,3 +85,10 @@ std::vector<FfVertex> ffQuad(float x0, float y0, float x1, float y1, float z,
 
 // Expected channel from a 0..1 value, as the render target stores it.
 int ffChannel(double value);
+// Packs 0..1 channel values as ARGB.
+uint32_t ffColor(double r, double g, double b, double a = 1.0);
+
+// Whether every channel of `actual` is within `tolerance` of `expected`; the alpha channel
+// only when `withAlpha`.
+::testing::AssertionResult ffColorNear(uint32_t actual, uint32_t expected, int tolerance,
+                                       bool withAlpha = false);
