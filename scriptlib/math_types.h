@@ -71,6 +71,10 @@ class vectorN {
   // Reads as many values as the own array holds from the named file of the data store.
   void readFromFile(const std::string& name);
 
+  // Fills the own elements in order from decimal floats separated by white space in `text`
+  // (zero-terminated); elements without a value in the text keep theirs.
+  void readFromText(const char* text);
+
   std::vector<float>& ownElements() { return elements; }
   const std::vector<float>& ownElements() const { return elements; }
 

@@ -93,7 +93,11 @@ void vectorN::readFromFile(const std::string& name) {
       !text) {
     return;
   }
-  std::istringstream in(text.get());
+  readFromText(text.get());
+}
+
+void vectorN::readFromText(const char* text) {
+  std::istringstream in(text);
   for (float& element : elements) {
     float value;
     if (!(in >> value)) break;
