@@ -1,0 +1,192 @@
+// Resource creation: argument checks, then storage for the backend to fill.  Sizes of zero,
+// unknown formats, impossible level counts and render targets outside the default pool are
+// refused with D3DERR_INVALIDCALL and a null result, as the original does.
+#include "platform/gfx/device.h"
+#include "platform/gfx/vertex_layout.h"
+
+namespace gfx {
+
+namespace {
+
+constexpr UINT kMaxTextureSize = 8192;
+
+bool validPool(DWORD pool) { return pool <= D3DPOOL_SCRATCH; }
+
+// Levels of a new texture: 0 asks for the full chain.
+bool resolveLevels(UINT& levels, UINT width, UINT height, UINT depth) {
+  const UINT full = fullMipCount(width, height, depth);
+  if (levels == 0) levels = full;
+  return levels <= full;
+}
+
+HRESULT checkTexture(UINT width, UINT height, UINT depth, UINT& levels, DWORD usage,
+                     const FormatInfo& format, DWORD pool) {
+  if (width == 0 || height == 0 || depth == 0 || width > kMaxTextureSize ||
+      height > kMaxTextureSize || depth > kMaxTextureSize)
+    return D3DERR_INVALIDCALL;
+  if (!format.supported || !validPool(pool)) return D3DERR_INVALIDCALL;
+  if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT)
+    return D3DERR_INVALIDCALL;
+  if (format.depth && !(usage & D3DUSAGE_DEPTHSTENCIL)) return D3DERR_INVALIDCALL;
+  if (!format.depth && (usage & D3DUSAGE_DEPTHSTENCIL)) return D3DERR_INVALIDCALL;
+  if (!resolveLevels(levels, width, height, depth)) return D3DERR_INVALIDCALL;
+  return D3D_OK;
+}
+
+TextureStorage textureStorage(DWORD type, UINT width, UINT height, UINT depth, UINT levels,
+                              UINT faces, DWORD usage, const FormatInfo& format, DWORD pool) {
+  TextureStorage s;
+  s.type = type;
+  s.format = format;
+  s.usage = usage;
+  s.pool = pool;
+  s.width = width;
+  s.height = height;
+  s.depth = depth;
+  s.levels = levels;
+  s.faces = faces;
+  return s;
+}
+
+template <class Result>
+HRESULT refuse(Result** result) {
+  if (result) *result = nullptr;
+  return D3DERR_INVALIDCALL;
+}
+
+}  // namespace
+
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
+                              D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture,
+                              void** sharedHandle) {
+  log_.add("CreateTexture", width, height, levels, Hex{usage}, format, pool);
+  const FormatInfo info = formatInfo(format);
+  if (!texture || checkTexture(width, height, 1, levels, usage, info, pool) != D3D_OK)
+    return refuse(texture);
+  *texture = new Texture(this, backend_, textureStorage(D3DRTYPE_TEXTURE, width, height, 1,
+                                                        levels, 1, usage, info, pool));
+  return D3D_OK;
+}
+
+HRESULT Device::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels,
+                                    DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                    IDirect3DVolumeTexture9** texture, void** sharedHandle) {
+  log_.add("CreateVolumeTexture", width, height, depth, levels, Hex{usage}, format, pool);
+  const FormatInfo info = formatInfo(format);
+  if (!texture || (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) ||
+      checkTexture(width, height, depth, levels, usage, info, pool) != D3D_OK)
+    return refuse(texture);
+  *texture = new VolumeTexture(this, backend_,
+                               textureStorage(D3DRTYPE_VOLUMETEXTURE, width, height, depth,
+                                              levels, 1, usage, info, pool));
+  return D3D_OK;
+}
+
+HRESULT Device::CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format,
+                                  D3DPOOL pool, IDirect3DCubeTexture9** texture,
+                                  void** sharedHandle) {
+  log_.add("CreateCubeTexture", edgeLength, levels, Hex{usage}, format, pool);
+  const FormatInfo info = formatInfo(format);
+  if (!texture || checkTexture(edgeLength, edgeLength, 1, levels, usage, info, pool) != D3D_OK)
+    return refuse(texture);
+  *texture = new CubeTexture(this, backend_,
+                             textureStorage(D3DRTYPE_CUBETEXTURE, edgeLength, edgeLength, 1,
+                                            levels, 6, usage, info, pool));
+  return D3D_OK;
+}
+
+HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                   IDirect3DVertexBuffer9** buffer, void** sharedHandle) {
+  log_.add("CreateVertexBuffer", length, Hex{usage}, Hex{fvf}, pool);
+  if (!buffer || length == 0 || !validPool(pool)) return refuse(buffer);
+  BufferStorage s;
+  s.bytes.assign(length, 0);
+  s.usage = usage;
+  s.pool = pool;
+  s.fvf = fvf;
+  *buffer = new VertexBuffer(this, backend_, std::move(s));
+  return D3D_OK;
+}
+
+HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                  IDirect3DIndexBuffer9** buffer, void** sharedHandle) {
+  log_.add("CreateIndexBuffer", length, Hex{usage}, format, pool);
+  if (!buffer || length == 0 || !validPool(pool) ||
+      (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
+    return refuse(buffer);
+  BufferStorage s;
+  s.bytes.assign(length, 0);
+  s.usage = usage;
+  s.pool = pool;
+  s.format = format;
+  *buffer = new IndexBuffer(this, backend_, std::move(s));
+  return D3D_OK;
+}
+
+HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
+                                   D3DMULTISAMPLE_TYPE multiSample, DWORD multisampleQuality,
+                                   BOOL lockable, IDirect3DSurface9** surface,
+                                   void** sharedHandle) {
+  log_.add("CreateRenderTarget", width, height, format, multiSample, lockable);
+  UINT levels = 1;
+  const FormatInfo info = formatInfo(format);
+  if (!surface || info.blockWidth > 1 ||
+      checkTexture(width, height, 1, levels, D3DUSAGE_RENDERTARGET, info, D3DPOOL_DEFAULT) !=
+          D3D_OK)
+    return refuse(surface);
+  *surface = new Surface(this, backend_,
+                         textureStorage(D3DRTYPE_SURFACE, width, height, 1, 1, 1,
+                                        D3DUSAGE_RENDERTARGET, info, D3DPOOL_DEFAULT));
+  return D3D_OK;
+}
+
+HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                          D3DMULTISAMPLE_TYPE multiSample,
+                                          DWORD multisampleQuality, BOOL discard,
+                                          IDirect3DSurface9** surface, void** sharedHandle) {
+  log_.add("CreateDepthStencilSurface", width, height, format, multiSample, discard);
+  UINT levels = 1;
+  const FormatInfo info = formatInfo(format);
+  if (!surface ||
+      checkTexture(width, height, 1, levels, D3DUSAGE_DEPTHSTENCIL, info, D3DPOOL_DEFAULT) !=
+          D3D_OK)
+    return refuse(surface);
+  *surface = new Surface(this, backend_,
+                         textureStorage(D3DRTYPE_SURFACE, width, height, 1, 1, 1,
+                                        D3DUSAGE_DEPTHSTENCIL, info, D3DPOOL_DEFAULT));
+  return D3D_OK;
+}
+
+HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format,
+                                            D3DPOOL pool, IDirect3DSurface9** surface,
+                                            void** sharedHandle) {
+  log_.add("CreateOffscreenPlainSurface", width, height, format, pool);
+  UINT levels = 1;
+  const FormatInfo info = formatInfo(format);
+  if (!surface || info.depth || pool == D3DPOOL_MANAGED ||
+      checkTexture(width, height, 1, levels, 0, info, pool) != D3D_OK)
+    return refuse(surface);
+  *surface = new Surface(this, backend_,
+                         textureStorage(D3DRTYPE_SURFACE, width, height, 1, 1, 1, 0, info, pool));
+  return D3D_OK;
+}
+
+HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                        IDirect3DVertexDeclaration9** declaration) {
+  log_.add("CreateVertexDeclaration");
+  if (!elements || !declaration) return refuse(declaration);
+  std::vector<D3DVERTEXELEMENT9> list;
+  for (UINT i = 0;; ++i) {
+    if (i >= MAXD3DDECLLENGTH) return refuse(declaration);
+    list.push_back(elements[i]);
+    if (elements[i].Stream == 0xFF) break;
+    if (elements[i].Stream >= kMaxStreams || declTypeSize(elements[i].Type) == 0)
+      return refuse(declaration);
+  }
+  auto* decl = new VertexDeclaration(this, std::move(list));
+  decl->id = nextResourceId();
+  *declaration = decl;
+  return D3D_OK;
+}
+
+}  // namespace gfx

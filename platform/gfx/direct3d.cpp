@@ -1,0 +1,122 @@
+// Direct3DCreate9 and the Direct3D object: device creation on the chosen backend, plus the
+// process-wide choice of backend and the entry points of the hook and read-back headers.
+#include <cstdio>
+
+#include "platform/gfx/d3d9.h"
+#include "platform/gfx/device.h"
+#include "platform/gfx/gl_backend.h"
+#include "platform/gfx/read_back.h"
+#include "platform/gfx/recording.h"
+#include "platform/gfx/recording_backend.h"
+#include "platform/shell/window.h"
+
+namespace gfx {
+
+namespace {
+
+bool recordingChosen = false;
+constexpr float kRecordingMaxPointSize = 256.0f;
+
+class Direct3D final : public RefCounted<IDirect3D9> {
+ public:
+  UINT GetAdapterCount() override { return 1; }
+
+  HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override {
+    if (!mode || adapter != 0) return D3DERR_INVALIDCALL;
+    *mode = {1920, 1080, 60, D3DFMT_X8R8G8B8};
+    return D3D_OK;
+  }
+
+  HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override {
+    if (!caps || adapter != 0) return D3DERR_INVALIDCALL;
+    *caps = {};
+    caps->DeviceType = type;
+    caps->MaxSimultaneousTextures = 8;
+    return D3D_OK;
+  }
+
+  HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow,
+                       DWORD behaviourFlags, D3DPRESENT_PARAMETERS* params,
+                       IDirect3DDevice9** device) override {
+    if (!device) return D3DERR_INVALIDCALL;
+    *device = nullptr;
+    if (!params || adapter != 0) return D3DERR_INVALIDCALL;
+    const FormatInfo backFormat = formatInfo(params->BackBufferFormat);
+    if (params->BackBufferWidth == 0 || params->BackBufferHeight == 0 ||
+        !backFormat.supported || backFormat.depth || backFormat.blockWidth > 1)
+      return D3DERR_INVALIDCALL;
+    if (params->EnableAutoDepthStencil && !formatInfo(params->AutoDepthStencilFormat).depth)
+      return D3DERR_INVALIDCALL;
+    if (recordingChosen) {
+      *device = new Device(makeRecordingBackend(), *params, nullptr, nullptr, true,
+                           kRecordingMaxPointSize);
+      return D3D_OK;
+    }
+    HWND window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
+    HWND owned = nullptr;
+    if (!window) {
+      owned = window = shell::createWindow(int(params->BackBufferWidth),
+                                           int(params->BackBufferHeight),
+                                           shell::WindowMode::Windowed);
+      if (!window) return D3DERR_NOTAVAILABLE;
+    }
+    std::shared_ptr<Backend> backend = makeGlBackend(window, *params);
+    if (!backend) {
+      if (owned) shell::destroyWindow(owned);
+      return D3DERR_NOTAVAILABLE;
+    }
+    *device = new Device(std::move(backend), *params, window, owned, false, glMaxPointSize());
+    return D3D_OK;
+  }
+};
+
+}  // namespace
+
+void useRecordingBackend(bool recording) { recordingChosen = recording; }
+bool recordingBackendInUse() { return recordingChosen; }
+
+const std::vector<std::string>& recordedCalls(IDirect3DDevice9* device) {
+  return asDevice(device)->log().lines;
+}
+
+void clearRecordedCalls(IDirect3DDevice9* device) { asDevice(device)->log().lines.clear(); }
+
+bool readBackBuffer(IDirect3DDevice9* device, std::vector<uint8_t>& rgba, int& width,
+                    int& height) {
+  return device && asDevice(device)->backend().readPresented(rgba, width, height);
+}
+
+HookedProgram* createProgram(IDirect3DDevice9* device, const ProgramSource& source,
+                             std::string* errors) {
+  if (!device) return nullptr;
+  return asDevice(device)->backend().createProgram(source, errors);
+}
+
+void useProgram(IDirect3DDevice9* device, HookedProgram* program) {
+  if (device) asDevice(device)->useProgram(program);
+}
+
+void releaseProgram(HookedProgram* program) {
+  if (program) program->owner->releaseProgram(program);
+}
+
+int uniformLocation(HookedProgram* program, const char* name) {
+  return program && name ? program->owner->uniformLocation(program, name) : -1;
+}
+
+void setUniform(HookedProgram* program, int location, const float* values, int count) {
+  if (program && values && location >= 0 && count > 0)
+    program->owner->setUniform(program, location, values, count);
+}
+
+void setUniform(HookedProgram* program, int location, const int* values, int count) {
+  if (program && values && location >= 0 && count > 0)
+    program->owner->setUniform(program, location, values, count);
+}
+
+}  // namespace gfx
+
+IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
+  if (sdkVersion != D3D_SDK_VERSION) return nullptr;
+  return new gfx::Direct3D;
+}

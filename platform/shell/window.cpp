@@ -1,0 +1,91 @@
+// SDL2 window and OpenGL 3.3 core context; SDL's offscreen driver (EGL on Mesa) when there
+// is no display.  See window.h.
+#include "platform/shell/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/shell/message_box.h"
+
+namespace shell {
+
+struct Window {
+  SDL_Window* sdl = nullptr;
+  SDL_GLContext context = nullptr;
+};
+
+namespace {
+
+bool initVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (!hasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "Video initialisation failed: %s\n", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+HWND createWindow(int width, int height, WindowMode mode, const char* title) {
+  if (!initVideo()) return nullptr;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The device renders into its own framebuffers; the window needs colour only.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+  if (mode == WindowMode::FullScreen) flags |= SDL_WINDOW_FULLSCREEN;
+  auto* window = new Window;
+  window->sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                 height, flags);
+  if (window->sdl) window->context = SDL_GL_CreateContext(window->sdl);
+  if (!window->context) {
+    std::fprintf(stderr, "No OpenGL 3.3 core context: %s\n", SDL_GetError());
+    if (window->sdl) SDL_DestroyWindow(window->sdl);
+    delete window;
+    return nullptr;
+  }
+  return window;
+}
+
+void destroyWindow(HWND window) {
+  if (!window) return;
+  SDL_GL_DeleteContext(window->context);
+  SDL_DestroyWindow(window->sdl);
+  delete window;
+}
+
+void makeContextCurrent(HWND window) {
+  if (window) SDL_GL_MakeCurrent(window->sdl, window->context);
+}
+
+void setSwapInterval(HWND window, int interval) {
+  makeContextCurrent(window);
+  SDL_GL_SetSwapInterval(interval);
+}
+
+void swapWindow(HWND window) {
+  if (window) SDL_GL_SwapWindow(window->sdl);
+}
+
+void windowSize(HWND window, int& width, int& height) {
+  width = height = 0;
+  if (window) SDL_GetWindowSize(window->sdl, &width, &height);
+}
+
+void* glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+int ShowCursor(int show) {
+  static int counter = 0;
+  counter += show ? 1 : -1;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(counter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  return counter;
+}
+
+}  // namespace shell
