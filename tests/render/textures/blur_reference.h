@@ -15,17 +15,18 @@ inline void blurLine(std::vector<int>& line, float radius, bool wrap) {
   const double ln = std::log(1.0 / 255.0);
   const double sigma = std::sqrt(-r * r / (2.0 * ln));
   const int reach = static_cast<int>(std::ceil(std::sqrt(-2.0 * sigma * sigma * ln)));
-  auto weight = [&](int i) {
-    return i == 0 ? 255 : static_cast<int>(255.0 * std::exp(-double(i) * i / (2.0 * sigma * sigma)));
-  };
+  std::vector<int> weight(2 * reach + 1);
+  for (int i = -reach; i <= reach; ++i)
+    weight[i + reach] =
+        i == 0 ? 255 : static_cast<int>(255.0 * std::exp(-double(i) * i / (2.0 * sigma * sigma)));
   const int n = static_cast<int>(line.size());
   const std::vector<int> before = line;
   for (int x = 0; x < n; ++x) {
     int64_t sum = 0, total = 0;
     for (int j = -reach; j <= reach - 1; ++j) {
       const int at = wrap ? ((x + j) % n + n) % n : std::clamp(x + j, 0, n - 1);
-      sum += int64_t{weight(j)} * before[at];
-      total += weight(j);
+      sum += int64_t{weight[j + reach]} * before[at];
+      total += weight[j + reach];
     }
     line[x] = static_cast<int>(sum / total);
   }

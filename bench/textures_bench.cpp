@@ -1,0 +1,65 @@
+// texture.blur on 1024 × 1024 pictures of typical demo content (large flat areas with a band
+// of noise) and of pure noise, beside the direct O(n · window) sum; texture.noise on 512 × 512
+// with 4 octaves.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "render/textures/gaussian_blur.h"
+#include "render/textures/tileable_noise.h"
+#include "tests/render/textures/blur_reference.h"
+
+namespace {
+
+constexpr int kEdge = 1024;
+
+// Flat: four large flat rectangles and a 64-row band of noise. Noise: every pixel random.
+std::vector<uint32_t> picture(bool flat) {
+  std::mt19937 random(7);
+  std::vector<uint32_t> pixels(size_t(kEdge) * kEdge);
+  for (int y = 0; y < kEdge; ++y)
+    for (int x = 0; x < kEdge; ++x) {
+      const bool noisy = !flat || (y >= 480 && y < 544);
+      const uint32_t region = (x < kEdge / 2 ? 0x20406080u : 0xFFC08040u) ^ (y < kEdge / 2 ? 0 : 0x00FF00FFu);
+      pixels[size_t(y) * kEdge + x] = noisy ? random() : region;
+    }
+  return pixels;
+}
+
+void blurRunLength(benchmark::State& state) {
+  const std::vector<uint32_t> source = picture(state.range(0) != 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<uint32_t> pixels = source;
+    state.ResumeTiming();
+    blurPixels(reinterpret_cast<uint8_t*>(pixels.data()), kEdge * 4, kEdge, kEdge, 8, 8, 0);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+
+void blurDirect(benchmark::State& state) {
+  const std::vector<uint32_t> source = picture(state.range(0) != 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<uint32_t> pixels = source;
+    state.ResumeTiming();
+    blur_reference::blur(pixels, kEdge, kEdge, 8, 8, 0);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+
+void noise512(benchmark::State& state) {
+  std::vector<uint8_t> pixels(512 * 512 * 4);
+  for (auto _ : state) {
+    fillTileableNoise(pixels.data(), 512 * 4, 512, 512, 4.0f, 4);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+
+}  // namespace
+
+// Argument 1: flat content; 0: pure noise.
+BENCHMARK(blurRunLength)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(blurDirect)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(noise512)->Unit(benchmark::kMillisecond);
