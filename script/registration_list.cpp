@@ -4,12 +4,26 @@
 
 #include <cstring>
 
+#include "render/state/register_render_state.h"
+#include "render/textures/register_textures.h"
 #include "script/script_natives.h"
+#include "scriptlib/register_global_functions.h"
+#include "scriptlib/register_math_types.h"
+#include "scriptlib/register_strings.h"
+#include "scriptlib/register_typed_arrays.h"
+#include "scriptlib/register_global_functions.h"
+#include "scriptlib/register_math_types.h"
+#include "scriptlib/register_strings.h"
+#include "scriptlib/register_typed_arrays.h"
 
 namespace {
 
 constexpr ScriptRegistration kRegistrationList[] = {
+    {"strings", registerStringType},
+    {"math value types", registerMathTypes},
+    {"typed arrays", registerTypedArrays},
     {"script host natives", registerScriptHostNatives},
+    {"global functions", registerGlobalFunctions},
 };
 
 }  // namespace

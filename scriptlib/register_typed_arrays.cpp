@@ -5,6 +5,10 @@
 #include "render/textures/texture_handle.h"
 #include "scriptlib/handle_array.h"
 
+// An engine built from part of the registration list (a test's) may lack an element type;
+// its array is then left out rather than registered half.
 void registerTypedArrays(asIScriptEngine* engine) {
-  registerHandleArray<TextureHandle>(engine, "arrayTexture", "texture");
+  if (engine->GetTypeInfoByName("texture")) {
+    registerHandleArray<TextureHandle>(engine, "arrayTexture", "texture");
+  }
 }
