@@ -94,19 +94,19 @@ void writePreTransformedPosition(GlslSource& vs) {
 }
 
 void writePointSize(const FixedFunctionKey& key, GlslSource& vs) {
-  vs.uniform("vec4", "ff_PointParams");
-  vs.line(key.hasPointSize ? "float ff_pointSize = ff_PSize;"
-                           : "float ff_pointSize = ff_PointParams.x;");
+  vs.uniform("vec4", "ff_PointSize");
+  vs.line(key.hasPointSize ? "float ff_spriteSize = ff_PSize;"
+                           : "float ff_spriteSize = ff_PointSize.x;");
   if (key.pointScaleEnable && !key.preTransformed) {
     vs.uniform("vec3", "ff_PointScale");
     vs.line("float ff_eyeDistance = length(ff_eyePosition);");
-    vs.line("ff_pointSize = ff_PointParams.w * ff_pointSize * sqrt(1.0 / max(ff_PointScale.x + "
+    vs.line("ff_spriteSize = ff_PointSize.w * ff_spriteSize * sqrt(1.0 / max(ff_PointScale.x + "
             "ff_PointScale.y * ff_eyeDistance + ff_PointScale.z * ff_eyeDistance * "
             "ff_eyeDistance, 1.0e-20));");
   }
   // A minimum above the maximum is clamped to the maximum.
-  vs.line("gl_PointSize = clamp(ff_pointSize, min(ff_PointParams.y, ff_PointParams.z), "
-          "ff_PointParams.z);");
+  vs.line("gl_PointSize = clamp(ff_spriteSize, min(ff_PointSize.y, ff_PointSize.z), "
+          "ff_PointSize.z);");
 }
 
 // User clip planes are given in world space. Pre-transformed vertices have no world position

@@ -38,7 +38,7 @@
 //                                uses device depth), else 0.0 (table fog uses eye depth)
 //   float ff_AlphaRef            D3DRS_ALPHAREF & 0xFF, as a number 0..255
 //   vec4  ff_ClipPlane[6]        SetClipPlane(i) coefficients (world space)
-//   vec4  ff_PointParams         (POINTSIZE, POINTSIZE_MIN, POINTSIZE_MAX, viewport height)
+//   vec4  ff_PointSize           (POINTSIZE, POINTSIZE_MIN, POINTSIZE_MAX, viewport height)
 //   vec3  ff_PointScale          (POINTSCALE_A, POINTSCALE_B, POINTSCALE_C)
 //   vec4  ff_ViewportRect        (X, Y, Width, Height) of the current viewport, in pixels
 //   vec4  ff_ClipFixupScale, ff_ClipFixupOffset

@@ -74,6 +74,8 @@ struct FixedFunctionKey {
   uint8_t localViewer = 1;
   uint8_t vertexBlendWeights = 0;  // D3DRS_VERTEXBLEND 1..3 weights; 0 for DISABLE / 0WEIGHTS
   uint8_t pointScaleEnable = 0;
+  // D3DRS_POINTSPRITEENABLE, set only while drawing a point list: sprite coordinates exist
+  // for points alone, other primitives would read undefined coordinates.
   uint8_t pointSpriteEnable = 0;
 
   // Fog.

@@ -85,9 +85,9 @@ FfGlHarness& FfGlHarness::instance() {
 }
 
 FfGlHarness::FfGlHarness() {
-  HWND window = shell::createWindow(64, 64, shell::WindowMode::Windowed, "ffp tests");
-  if (!window) return;
-  shell::makeContextCurrent(window);
+  window_ = shell::createWindow(64, 64, shell::WindowMode::Windowed, "ffp tests");
+  if (!window_) return;
+  shell::makeContextCurrent(window_);
   ready_ = loadFunctions();
   if (!ready_) return;
   GLuint vertexArray = 0;
@@ -100,6 +100,8 @@ FfGlHarness::FfGlHarness() {
   gl.GenTextures(1, &colorTexture_);
   gl.GenTextures(8, textures_);
 }
+
+FfGlHarness::~FfGlHarness() { shell::destroyWindow(window_); }
 
 unsigned FfGlHarness::build(const FixedFunctionProgram& program, std::string* log) {
   GLuint vertex = compile(GL_VERTEX_SHADER, program.vertexSource, log);
@@ -156,7 +158,7 @@ void FfGlHarness::begin(unsigned program, int width, int height, uint32_t clear)
   setUniform("ff_ClipFixupScale", {1, 1, 2, 1});
   setUniform("ff_ClipFixupOffset", {1 / w, -1 / h, -1, 0});
   setUniform("ff_ViewportRect", {0, 0, w, h});
-  setUniform("ff_PointParams", {1, 1, 64, h});
+  setUniform("ff_PointSize", {1, 1, 64, h});
   setUniform("ff_PointScale", {1, 0, 0});
   setUniform("ff_FogParams", {0, 1, 1, 0});
   setColor("ff_TextureFactor", 0xFFFFFFFF);

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/fixed_function/ff_program_generator.h"
+#include "platform/shell/window_handle.h"
 
 // One vertex with every semantic; the harness feeds only those the key's layout has.
 struct FfVertex {
@@ -70,6 +71,8 @@ class FfGlHarness {
 
  private:
   FfGlHarness();
+  ~FfGlHarness();
+  HWND window_ = nullptr;
   bool ready_ = false;
   unsigned program_ = 0;
   FixedFunctionKey key_;

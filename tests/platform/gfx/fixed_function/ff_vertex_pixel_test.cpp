@@ -739,7 +739,7 @@ TEST_F(FixedFunctionVertex, PointSizeClampAndSprites) {
   renderAndProbe("sprite", key, 64, 64, 0xff000000,
                  [&](FfGlHarness& h, const FixedFunctionProgram& p) {
                    h.bindTexture2D(0, 2, 2, quadrants);
-                   h.setUniform("ff_PointParams", {20, 1, 16, 64});
+                   h.setUniform("ff_PointSize", {20, 1, 16, 64});
                    h.draw(p, {point}, true);
                  },
                  {{26, 26, 0xff0000, 0}, {37, 26, 0x00ff00, 0}, {26, 37, 0x0000ff, 0},
