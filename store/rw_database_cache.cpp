@@ -16,7 +16,10 @@ void RwDatabaseCache::insert(const std::string& key, uint32_t flags, void* objec
                              RwSmartPointerAbstract& handle) {
   const bool unique = (flags & LOAD_UNIQUE) != 0;
   std::string cacheName = key;
-  if (unique) cacheName += "_" + std::to_string(uniqueCounter++);
+  if (unique) {
+    cacheName += '_';
+    cacheName += std::to_string(uniqueCounter++);
+  }
 
   // Handles of the entry being replaced still point at its counter: keep it alive.
   std::unique_ptr<CacheEntry>& slot = entries[cacheName];
