@@ -64,13 +64,6 @@ Device::~Device() {
   if (ownedWindow_) shell::destroyWindow(ownedWindow_);
 }
 
-template <class T>
-void Device::replaceReference(T*& slot, T* value) {
-  if (value) value->AddRef();
-  if (slot) slot->Release();
-  slot = value;
-}
-
 void Device::resetViewportAndScissor(const Surface& target) {
   state_.viewport = {0, 0, target.width(), target.height(), 0.0f, 1.0f};
   state_.scissor = {0, 0, LONG(target.width()), LONG(target.height())};

@@ -130,8 +130,13 @@ class Device final : public RefCounted<IDirect3DDevice9> {
   uint32_t nextResourceId() { return ++lastResourceId_; }
 
  private:
+  // Points a state slot at `value`, holding a reference on it while it is bound.
   template <class T>
-  static void replaceReference(T*& slot, T* value);
+  static void replaceReference(T*& slot, T* value) {
+    if (value) value->AddRef();
+    if (slot) slot->Release();
+    slot = value;
+  }
   HRESULT draw(const DrawCall& call);
   // The layout of the bound declaration or FVF (cached), or null when it has no position.
   const VertexLayout* currentLayout();
