@@ -88,7 +88,7 @@ class GlBackend final : public Backend {
   void forgetFramebuffersOf(uint32_t textureName);
 
   // gl_programs.cpp
-  GlProgram* fixedFunctionProgram(const DeviceState& state, const VertexLayout& layout);
+  GlProgram* fixedFunctionProgram(const DeviceState& state, const VertexLayout& layout, bool points);
   void uploadFixedFunctionUniforms(GlProgram& program, const DeviceState& state,
                                    const VertexLayout& layout);
   void uploadConventionUniforms(GlProgram& program, const DeviceState& state);
@@ -122,6 +122,7 @@ class GlBackend final : public Backend {
   // The fixed-function program chosen at a state version, reused while nothing changes.
   uint64_t keyVersion_ = 0;
   const VertexLayout* keyLayout_ = nullptr;
+  bool keyPoints_ = false;
   GlProgram* keyProgram_ = nullptr;
   // Program-dependent switches last set: user clip planes, program point size.
   int appliedClipMask_ = -1;

@@ -342,14 +342,17 @@ void GlBackend::draw(const DeviceState& state, const DrawCall& call) {
   if (!alive_) return;
   bindTargets(state);
   GlProgram* program;
+  const bool points = call.primitiveType == D3DPT_POINTLIST;
   if (state.program) {
     program = &static_cast<GlHookedProgram*>(state.program)->program;
-  } else if (keyVersion_ == state.version && keyLayout_ == call.layout && keyProgram_) {
+  } else if (keyVersion_ == state.version && keyLayout_ == call.layout && keyPoints_ == points &&
+             keyProgram_) {
     program = keyProgram_;
   } else {
-    program = fixedFunctionProgram(state, *call.layout);
+    program = fixedFunctionProgram(state, *call.layout, points);
     keyVersion_ = state.version;
     keyLayout_ = call.layout;
+    keyPoints_ = points;
     keyProgram_ = program;
   }
   if (!program->name) return;

@@ -99,7 +99,7 @@ void setLayoutFromDeclaration(FixedFunctionKey& key, const VertexLayout& layout)
 
 // The key of the current states.  Stages after the first disabled one cannot change the
 // picture, so they keep their defaults and do not split the cache.
-FixedFunctionKey buildKey(const DeviceState& state, const VertexLayout& layout) {
+FixedFunctionKey buildKey(const DeviceState& state, const VertexLayout& layout, bool points) {
   FixedFunctionKey key;
   if (layout.fvf) key.setVertexLayoutFromFVF(layout.fvf);
   else setLayoutFromDeclaration(key, layout);
@@ -120,7 +120,7 @@ FixedFunctionKey buildKey(const DeviceState& state, const VertexLayout& layout) 
   const DWORD blend = rs[D3DRS_VERTEXBLEND];
   key.vertexBlendWeights = uint8_t(blend >= 1 && blend <= 3 ? blend : 0);
   key.pointScaleEnable = rs[D3DRS_POINTSCALEENABLE] != 0;
-  key.pointSpriteEnable = rs[D3DRS_POINTSPRITEENABLE] != 0;
+  key.pointSpriteEnable = points && rs[D3DRS_POINTSPRITEENABLE] != 0;
   key.fogEnable = rs[D3DRS_FOGENABLE] != 0;
   key.fogVertexMode = uint8_t(rs[D3DRS_FOGVERTEXMODE]);
   key.fogTableMode = uint8_t(rs[D3DRS_FOGTABLEMODE]);
@@ -211,8 +211,9 @@ GLuint linkProgram(const std::string& vertex, const std::string& fragment,
 
 // [SECTION] fixed-function programs
 
-GlProgram* GlBackend::fixedFunctionProgram(const DeviceState& state, const VertexLayout& layout) {
-  const FixedFunctionKey key = buildKey(state, layout);
+GlProgram* GlBackend::fixedFunctionProgram(const DeviceState& state, const VertexLayout& layout,
+                                           bool points) {
+  const FixedFunctionKey key = buildKey(state, layout, points);
   auto found = fixedFunctionPrograms_.find(key);
   if (found != fixedFunctionPrograms_.end()) return found->second.get();
 
