@@ -24,6 +24,7 @@ struct GlProgram {
   uint64_t uploadedVersion = 0;  // DeviceState::version last uploaded
   // Locations of the device-owned uniforms, -1 when absent.
   GLint clipFixupScale = -1, clipFixupOffset = -1, clipPlanes = -1;
+  GLint alphaFunc = -1, alphaRef = -1;  // hooked programs: the alpha test's state
   std::unordered_map<std::string, GLint> uniforms;  // fixed-function uniform name -> location
 };
 

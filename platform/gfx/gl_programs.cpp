@@ -169,8 +169,40 @@ std::string wrapVertexSource(const std::string& source) {
       "void main() {\n"
       "  quill_hookedMain();\n"
       "  vec4 quill_clip = gl_Position;\n"
-      "  for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = dot(quill_clip, quill_ClipPlane[i]);\n"
+      "  gl_ClipDistance[0] = dot(quill_clip, quill_ClipPlane[0]);\n"
+      "  gl_ClipDistance[1] = dot(quill_clip, quill_ClipPlane[1]);\n"
+      "  gl_ClipDistance[2] = dot(quill_clip, quill_ClipPlane[2]);\n"
+      "  gl_ClipDistance[3] = dot(quill_clip, quill_ClipPlane[3]);\n"
+      "  gl_ClipDistance[4] = dot(quill_clip, quill_ClipPlane[4]);\n"
+      "  gl_ClipDistance[5] = dot(quill_clip, quill_ClipPlane[5]);\n"
       "  gl_Position = quill_clip * ff_ClipFixupScale + quill_clip.w * ff_ClipFixupOffset;\n"
+      "}\n";
+  return wrapped;
+}
+
+// The alpha test is an output-merger state of the original that applies to any pixel
+// program, so the hooked fragment program's colour output is tested after it runs.
+std::string wrapFragmentSource(const std::string& source) {
+  static const std::regex output(R"((?:layout\s*\(\s*location\s*=\s*0\s*\)\s*)?out\s+vec4\s+(\w+)\s*;)");
+  static const std::regex mainFunction(R"(\bvoid\s+main\s*\()");
+  std::smatch found;
+  if (!std::regex_search(source, found, output)) return source;
+  std::string wrapped = std::regex_replace(source, mainFunction, "void quill_hookedMain(");
+  wrapped +=
+      "\nuniform int quill_AlphaFunc;\n"
+      "uniform float quill_AlphaRef;\n"
+      "void main() {\n"
+      "  quill_hookedMain();\n"
+      "  float a = floor(clamp(" + found[1].str() + ".a, 0.0, 1.0) * 255.0 + 0.5);\n"
+      "  bool pass = true;\n"
+      "  if (quill_AlphaFunc == 1) pass = false;\n"
+      "  else if (quill_AlphaFunc == 2) pass = a < quill_AlphaRef;\n"
+      "  else if (quill_AlphaFunc == 3) pass = a == quill_AlphaRef;\n"
+      "  else if (quill_AlphaFunc == 4) pass = a <= quill_AlphaRef;\n"
+      "  else if (quill_AlphaFunc == 5) pass = a > quill_AlphaRef;\n"
+      "  else if (quill_AlphaFunc == 6) pass = a != quill_AlphaRef;\n"
+      "  else if (quill_AlphaFunc == 7) pass = a >= quill_AlphaRef;\n"
+      "  if (!pass) discard;\n"
       "}\n";
   return wrapped;
 }
@@ -258,6 +290,11 @@ void GlBackend::uploadConventionUniforms(GlProgram& program, const DeviceState& 
   glUniform4f(program.clipFixupScale, 1.0f, -1.0f, zScale, 1.0f);
   glUniform4f(program.clipFixupOffset, 1.0f / float(vp.Width), 1.0f / float(vp.Height), zOffset, 0.0f);
   if (program.clipPlanes >= 0) glUniform4fv(program.clipPlanes, kMaxClipPlanes, state.clipPlanes[0].data());
+  if (program.alphaFunc >= 0) {
+    const auto& rs = state.renderStates;
+    glUniform1i(program.alphaFunc, rs[D3DRS_ALPHATESTENABLE] ? GLint(rs[D3DRS_ALPHAFUNC]) : GLint(D3DCMP_ALWAYS));
+    glUniform1f(program.alphaRef, float(rs[D3DRS_ALPHAREF] & 0xFF));
+  }
 }
 
 void GlBackend::uploadFixedFunctionUniforms(GlProgram& program, const DeviceState& state,
@@ -358,9 +395,12 @@ HookedProgram* GlBackend::createProgram(const ProgramSource& source, std::string
     bindings.emplace_back(name, location);
     hooked->program.inputs.emplace_back(location, semantic);
   }
-  hooked->program.name = linkProgram(wrapVertexSource(source.vertex), source.fragment, bindings, errors);
+  hooked->program.name =
+      linkProgram(wrapVertexSource(source.vertex), wrapFragmentSource(source.fragment), bindings, errors);
   if (!hooked->program.name) return nullptr;
   locateConventionUniforms(hooked->program, "quill_ClipPlane");
+  hooked->program.alphaFunc = glGetUniformLocation(hooked->program.name, "quill_AlphaFunc");
+  hooked->program.alphaRef = glGetUniformLocation(hooked->program.name, "quill_AlphaRef");
   GLint count = 0;
   glGetProgramiv(hooked->program.name, GL_ACTIVE_UNIFORMS, &count);
   for (GLint i = 0; i < count; ++i) {
