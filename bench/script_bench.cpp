@@ -1,15 +1,17 @@
 // Script host costs: building the manager (the whole registered interface once), compiling a
-// 200-scene demo's scriplets (about 100 lines each; time and the heap they keep), and one
-// entry-point call of a trivial render(), which every scene pays every frame.
+// 200-scene demo's scriplets (about 100 lines each; time and the heap they keep) on the one
+// shared engine and, for comparison, with an engine of its own per scriplet, and one entry-point
+// call of a trivial render(), which every scene pays every frame.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "script/script_manager.h"
-#include "tests/script/script_test_host.h"
 
 namespace {
 
@@ -53,35 +55,74 @@ void BM_NewScriptManager(benchmark::State& state) {
 }
 BENCHMARK(BM_NewScriptManager)->Unit(benchmark::kMillisecond);
 
-void BM_Compile200Scriplets(benchmark::State& state) {
-  const std::vector<ScriptRegistration> routines = scriptTestRoutines();
+std::vector<std::string> generatedSources() {
   std::vector<std::string> sources;
   for (int i = 0; i < kScenes; ++i) sources.push_back(generatedScriplet(i));
-  size_t heapKept = 0;
-  for (auto _ : state) {
-    ScriptManager manager(routines);
-    const size_t heapBefore = mallinfo2().uordblks;
-    for (int i = 0; i < kScenes; ++i) {
-      std::string errorLog;
-      if (!compileScriplet("scene" + std::to_string(i), sources[i], manager, errorLog)) {
-        state.SkipWithError(errorLog.c_str());
-        return;
-      }
-    }
-    heapKept = mallinfo2().uordblks - heapBefore;
-  }
+  return sources;
+}
+
+void reportMemory(benchmark::State& state, size_t heapKept) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["heap_kept_MiB"] = static_cast<double>(heapKept) / (1024.0 * 1024.0);
   state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  state.counters["lines_per_scriplet"] =
-      static_cast<double>(std::count(sources[0].begin(), sources[0].end(), '\n'));
 }
-BENCHMARK(BM_Compile200Scriplets)->Unit(benchmark::kMillisecond);
+
+bool compileAll(benchmark::State& state, const std::vector<std::string>& sources,
+                ScriptManager& (*managerFor)(int scene)) {
+  for (int i = 0; i < kScenes; ++i) {
+    std::string errorLog;
+    if (!compileScriplet("scene" + std::to_string(i), sources[i], managerFor(i), errorLog)) {
+      state.SkipWithError(errorLog.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::unique_ptr<ScriptManager>> managers;
+
+void BM_Compile200ScripletsSharedEngine(benchmark::State& state) {
+  const std::vector<std::string> sources = generatedSources();
+  size_t heapKept = 0;
+  for (auto _ : state) {
+    const size_t heapBefore = mallinfo2().uordblks;
+    managers.clear();
+    managers.push_back(std::make_unique<ScriptManager>());
+    if (!compileAll(state, sources, [](int) -> ScriptManager& { return *managers[0]; })) return;
+    heapKept = mallinfo2().uordblks - heapBefore;
+    state.PauseTiming();
+    managers.clear();
+    state.ResumeTiming();
+  }
+  reportMemory(state, heapKept);
+}
+BENCHMARK(BM_Compile200ScripletsSharedEngine)->Unit(benchmark::kMillisecond);
+
+// What one engine per scriplet costs: the whole interface registered 200 times.
+void BM_Compile200ScripletsEngineEach(benchmark::State& state) {
+  const std::vector<std::string> sources = generatedSources();
+  size_t heapKept = 0;
+  for (auto _ : state) {
+    const size_t heapBefore = mallinfo2().uordblks;
+    managers.clear();
+    if (!compileAll(state, sources, [](int) -> ScriptManager& {
+          managers.push_back(std::make_unique<ScriptManager>());
+          return *managers.back();
+        })) {
+      return;
+    }
+    heapKept = mallinfo2().uordblks - heapBefore;
+    state.PauseTiming();
+    managers.clear();
+    state.ResumeTiming();
+  }
+  reportMemory(state, heapKept);
+}
+BENCHMARK(BM_Compile200ScripletsEngineEach)->Unit(benchmark::kMillisecond);
 
 void BM_CallTrivialRender(benchmark::State& state) {
-  const std::vector<ScriptRegistration> routines = scriptTestRoutines();
-  ScriptManager manager(routines);
+  ScriptManager manager;
   std::string errorLog;
   compileScriplet("scene", "void render(float t) {}\n", manager, errorLog);
   for (auto _ : state) {
