@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "app/capture_settings.h"
@@ -26,7 +27,7 @@ std::chrono::steady_clock::time_point wallStart;
   std::exit(1);
 }
 
-void reportProgress() {
+void reportProgress(bool last) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   const double rate = seconds > 0.0 ? framesWritten / seconds : 0.0;
@@ -34,7 +35,7 @@ void reportProgress() {
   // On a terminal the line is rewritten in place; in a log one line per second of demo time.
   const bool terminal = isatty(STDERR_FILENO);
   const int64_t perLine = std::max<int64_t>(1, captureSettings.fpsNumerator / captureSettings.fpsDenominator);
-  if (!terminal && framesWritten % perLine != 1 && perLine != 1) return;
+  if (!terminal && !last && framesWritten % perLine != 1 && perLine != 1) return;
   std::fprintf(stderr, "%scapture: frame %lld, demo time %.3f s, %.1f frames/s%s",
                terminal ? "\r" : "", static_cast<long long>(framesWritten - 1), demoTime, rate,
                terminal ? "" : "\n");
@@ -45,7 +46,9 @@ void reportProgress() {
 
 void beginCapture(const CaptureRequest& request) {
   captureSettings.active = true;
-  captureSettings.folder = request.folder;
+  // Absolute, because a folder-mode demo changes the current directory after this.
+  std::error_code error;
+  captureSettings.folder = std::filesystem::absolute(request.folder, error).string();
   captureSettings.fpsNumerator = request.fpsNumerator;
   captureSettings.fpsDenominator = request.fpsDenominator;
   captureSettings.fromSeconds = request.fromSeconds;
@@ -61,7 +64,7 @@ void beginCapture(const CaptureRequest& request) {
 
   shell::setVirtualClock(true);
   shell::setVirtualTimeMs(0);
-  if (!writer.open(request.folder)) failCapture("cannot create the capture folder " + request.folder);
+  if (!writer.open(captureSettings.folder)) failCapture("cannot create the capture folder " + request.folder);
   wallStart = std::chrono::steady_clock::now();
 }
 
@@ -80,7 +83,7 @@ bool captureFrame() {
     }
     ++framesWritten;
     last = captureSettings.frameCount > 0 && framesWritten >= captureSettings.frameCount;
-    reportProgress();
+    reportProgress(last);
   }
   ++captureSettings.frameIndex;
   return last;

@@ -32,5 +32,7 @@ bool CaptureWriter::write(int64_t index, int width, int height, const uint8_t* r
     rgb[i * 3 + 1] = rgba[i * 4 + 1];
     rgb[i * 3 + 2] = rgba[i * 4 + 2];
   }
+  // Demo frames compress about as well at the fastest level, and a capture writes many.
+  stbi_write_png_compression_level = 1;
   return stbi_write_png(framePath(index).c_str(), width, height, 3, rgb.data(), width * 3) != 0;
 }

@@ -100,7 +100,8 @@ TEST(PlayerProcess, CaptureWritesTheRequestedFramesIdenticallyOnEveryRun) {
     const PlayerRun result = runPlayerProcess(
         folder, {"--capture", "out/frames", "--fps", "24", "--frames", "3", "--mode", "64x48", "main.demo"});
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_TRUE(contains(result.output, "capture: 3 frames written to out/frames")) << result.output;
+    EXPECT_TRUE(contains(result.output, "capture: 3 frames written to " + (folder / "out" / "frames").string()))
+        << result.output;
     for (int i = 0; i < 3; ++i) {
       const fs::path frame = folder / "out" / "frames" / ("frame_0000" + std::to_string(i) + ".png");
       const DecodedPng png = readPng(frame.string());
@@ -120,7 +121,8 @@ TEST(PlayerProcess, SecondsAndFromChooseTheWrittenFrames) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(fs::exists(folder / "out" / "frame_00002.png"));
   EXPECT_FALSE(fs::exists(folder / "out" / "frame_00003.png"));
-  EXPECT_TRUE(contains(run.output, "demo time 0.700 s")) << run.output;  // frame 7 at 10 fps
+  // The last written frame is frame 7 of the frame loop: 0.7 s at 10 frames per second.
+  EXPECT_TRUE(contains(run.output, "capture: frame 2, demo time 0.700 s")) << run.output;
 }
 
 TEST(PlayerProcess, HelpAndBadOptions) {

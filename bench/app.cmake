@@ -1,0 +1,2 @@
+quill_benchmark(app_bench
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/app_bench.cpp ${CMAKE_SOURCE_DIR}/app/capture_writer.cpp)
