@@ -27,6 +27,12 @@ fs::path demoFolder(const std::string& name) {
   return folder;
 }
 
+// One script scene "ender" from 0 to 100 s running `script`.
+std::string oneSceneDescription() {
+  return "6\n{LAYER\n{SCENE\nender ender.scr 0 100 0 0 0\n}SCENE\n}LAYER\n"
+         "{TIMETAGS\n}TIMETAGS\n\n{LIGHTS\n}LIGHTS\n";
+}
+
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -123,6 +129,44 @@ TEST(PlayerProcess, SecondsAndFromChooseTheWrittenFrames) {
   EXPECT_FALSE(fs::exists(folder / "out" / "frame_00003.png"));
   // The last written frame is frame 7 of the frame loop: 0.7 s at 10 frames per second.
   EXPECT_TRUE(contains(run.output, "capture: frame 2, demo time 0.700 s")) << run.output;
+}
+
+TEST(PlayerProcess, ContentFailures) {
+  struct Case {
+    const char* name;
+    std::string description;
+    const char* script;
+    const char* expected;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"broken_description", "6\n{LAYR\n", "", "Error: Error loading demo", 1},
+      {"script_does_not_compile", oneSceneDescription(), "void render(float t) { nonsense; }",
+       "Quill: Error compiling scene (ender) - Abort", 255},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = freshFolder(c.name);
+    writeSplash(folder);
+    writeFile(folder / "main.demo", c.description);
+    writeFile(folder / "ender.scr", std::string(c.script));
+    const PlayerRun run = runPlayerProcess(folder, {"--capture", "out", "--frames", "1", "--mode", "32x24", "main.demo"});
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.output;
+    EXPECT_TRUE(contains(run.output, c.expected)) << c.name << "\n" << run.output;
+  }
+}
+
+TEST(PlayerProcess, EndDemoStopsAfterTheFrameThatAskedIsPresented) {
+  const fs::path folder = freshFolder("end_demo");
+  writeSplash(folder);
+  writeFile(folder / "main.demo", oneSceneDescription());
+  writeFile(folder / "ender.scr", std::string("void render(float t) { if (t >= 0.2f) endDemo(); }\n"));
+  const PlayerRun run =
+      runPlayerProcess(folder, {"--capture", "out", "--fps", "10", "--frames", "50", "--mode", "32x24", "main.demo"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // Frames at 0, 0.1 and 0.2 s: the third asked to end and was still written.
+  EXPECT_TRUE(fs::exists(folder / "out" / "frame_00002.png")) << run.output;
+  EXPECT_FALSE(fs::exists(folder / "out" / "frame_00003.png")) << run.output;
+  EXPECT_TRUE(contains(run.output, "capture: 3 frames written")) << run.output;
 }
 
 TEST(PlayerProcess, HelpAndBadOptions) {
