@@ -101,8 +101,6 @@ FfGlHarness::FfGlHarness() {
   gl.GenTextures(8, textures_);
 }
 
-FfGlHarness::~FfGlHarness() { shell::destroyWindow(window_); }
-
 unsigned FfGlHarness::build(const FixedFunctionProgram& program, std::string* log) {
   GLuint vertex = compile(GL_VERTEX_SHADER, program.vertexSource, log);
   GLuint fragment = compile(GL_FRAGMENT_SHADER, program.fragmentSource, log);

@@ -71,7 +71,8 @@ class FfGlHarness {
 
  private:
   FfGlHarness();
-  ~FfGlHarness();
+  // Kept for the whole run and never destroyed: closing the context unloads the GL driver
+  // before the leak checker can attribute the driver's own allocations.
   HWND window_ = nullptr;
   bool ready_ = false;
   unsigned program_ = 0;

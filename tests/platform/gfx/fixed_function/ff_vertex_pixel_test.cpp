@@ -5,6 +5,7 @@
 // results for these set-ups, or are computed here from its lighting and fog formulas.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -370,9 +371,9 @@ TEST_F(FixedFunctionVertex, FogSourcesFormulasAndDistances) {
       k.fogTableMode = static_cast<uint8_t>(tableMode);
     };
   };
-  const auto quad = [](float z, uint32_t diffuse, std::initializer_list<float> fog = {0, 1, 1, 0}) {
+  const auto quad = [](float z, uint32_t diffuse, std::array<float, 4> fog = {0, 1, 1, 0}) {
     return [=](FfGlHarness& h, const FixedFunctionProgram& p) {
-      h.setUniform("ff_FogParams", fog);
+      h.setUniform("ff_FogParams", {fog[0], fog[1], fog[2], fog[3]});
       h.draw(p, ffQuad(-1, -1, 1, 1, z, coloured(diffuse)));
     };
   };
