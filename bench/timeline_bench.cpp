@@ -86,6 +86,8 @@ void FrameOverActiveScriptScenes(benchmark::State& state) {
   D3DPRESENT_PARAMETERS params{};
   params.BackBufferWidth = 64;
   params.BackBufferHeight = 48;
+  params.BackBufferFormat = D3DFMT_X8R8G8B8;
+  params.SwapEffect = D3DSWAPEFFECT_DISCARD;
   params.Windowed = TRUE;
   direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, 0, &params, &device);
   {

@@ -455,6 +455,14 @@ bool Demo::addScriptScene(const std::string& name, int32_t layerIndex,
 void Demo::addSceneWithParameters(Scene scene, int32_t layerIndex) {
   addSceneToLayer(layerIndex, scene);
   const std::string& name = scene.name;
+  // A parameter its script does not declare is kept detached: a plain record would be dropped
+  // by the first push into the script, and the scene would lose its placement.
+  const bool compiled = scriptManager->scriplets.count(name) != 0;
+  auto registerParameter = [&](const char* parameter, const std::string& value) {
+    std::string declared;
+    bool detached = compiled && !scriptManager->getExternValue(name, parameter, declared);
+    scriptManager->setExternValue(name, parameter, value, detached);
+  };
   static const char* const kFloatParameters[][2] = {
       {"script_pos_x", "0"}, {"script_pos_y", "0"}, {"script_pos_z", "0"},
       {"script_rot_x", "0"}, {"script_rot_y", "0"}, {"script_rot_z", "0"},
@@ -462,13 +470,11 @@ void Demo::addSceneWithParameters(Scene scene, int32_t layerIndex) {
       {"script_up_x", "0"},  {"script_up_y", "1"},  {"script_up_z", "0"},
       {"script_scal_x", "1"}, {"script_scal_y", "1"}, {"script_scal_z", "1"},
   };
-  for (const auto& parameter : kFloatParameters) {
-    scriptManager->setExternValue(name, parameter[0], parameter[1]);
-  }
-  scriptManager->setExternValue(name, "script_time_start", formatTime(scene.start));
-  scriptManager->setExternValue(name, "script_time_end", formatTime(scene.end));
+  for (const auto& parameter : kFloatParameters) registerParameter(parameter[0], parameter[1]);
+  registerParameter("script_time_start", formatTime(scene.start));
+  registerParameter("script_time_end", formatTime(scene.end));
   for (const char* tag : {"script_tag_start", "script_tag_end"}) {
-    scriptManager->setExternValue(name, tag, "");
+    registerParameter(tag, "");
     markAsStringParameter(*scriptManager, name, tag);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/recording.h"
+#include "tests/platform/gfx/recording_device.h"
 #include "platform/math/d3dx_math.h"
 #include "render/state/camera_state.h"
 #include "render/state/state_trackers.h"
@@ -53,16 +54,9 @@ class TimelineTest : public DemoFolderTest {
                                                   {"observers", registerObservers}};
     demo.reset();
     manager = std::make_unique<ScriptManager>(routines);
-    gfx::useRecordingBackend(true);
-    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS params{};
-    params.BackBufferWidth = 64;
-    params.BackBufferHeight = 48;
-    params.Windowed = TRUE;
-    params.EnableAutoDepthStencil = TRUE;
-    ASSERT_EQ(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, 0, &params,
-                                     &device),
-              D3D_OK);
+    recording = std::make_unique<RecordingDevice>();
+    ASSERT_NE(recording->get(), nullptr);
+    device = recording->get();
     demo = std::make_unique<Demo>(manager.get());
     write("all.scr", kEveryEntryPoint);
     observations.clear();
@@ -72,10 +66,8 @@ class TimelineTest : public DemoFolderTest {
 
   void TearDown() override {
     DemoFolderTest::TearDown();
-    device->Release();
-    direct3d->Release();
     device = nullptr;
-    gfx::useRecordingBackend(false);
+    recording.reset();
   }
 
   void frameAt(float t) {
@@ -85,7 +77,7 @@ class TimelineTest : public DemoFolderTest {
 
   std::vector<std::string> takeNotes() { return std::exchange(notes, {}); }
 
-  IDirect3D9* direct3d = nullptr;
+  std::unique_ptr<RecordingDevice> recording;
 };
 
 using Notes = std::vector<std::string>;
@@ -235,13 +227,16 @@ TEST_F(TimelineTest, RenderStatesCarryToTheNextSceneAndAreUndoneAfterTheFrame) {
   device->GetRenderState(D3DRS_CULLMODE, &cull);
   EXPECT_EQ(cull, D3DCULL_CCW);
 
-  // The frame is bracketed by BeginScene/EndScene with the demo's clear colour in between.
+  // The frame is bracketed by BeginScene/EndScene with the demo's clear colour right after the
+  // begin, and the cull mode the first scene's render() left is put back after the end.
   const std::vector<std::string>& calls = gfx::recordedCalls(device);
   auto begin = std::find(calls.begin(), calls.end(), "BeginScene()");
   ASSERT_NE(begin, calls.end());
   ASSERT_NE(begin + 1, calls.end());
-  EXPECT_NE((begin + 1)->find("Clear(0,"), std::string::npos) << *(begin + 1);
-  EXPECT_NE((begin + 1)->find("0xff000040"), std::string::npos) << *(begin + 1);
+  EXPECT_EQ(*(begin + 1), "Clear(0, 0x00000003, 0xFF000040, 1, 0)");
+  auto end = std::find(begin, calls.end(), "EndScene()");
+  ASSERT_NE(end, calls.end());
+  EXPECT_NE(std::find(end, calls.end(), "SetRenderState(22, 3)"), calls.end());
 }
 
 TEST_F(TimelineTest, SceneTransformWithIncludeParent) {
@@ -315,7 +310,7 @@ TEST_F(TimelineTest, CurveAndPathValuesEveryFrame) {
 }
 
 TEST_F(TimelineTest, TimeTagsReachScriptsEveryFrame) {
-  ASSERT_TRUE(load(layers({}, "drop 8.25\n"))) << printed;
+  ASSERT_TRUE(load(layers({""}, "drop 8.25\n"))) << printed;
   frameAt(0.0f);
   EXPECT_EQ(timeTagOrUnknown("drop"), 8.25f);
   EXPECT_EQ(timeTagOrUnknown("nothing"), -1.0f);
