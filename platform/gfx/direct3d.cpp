@@ -4,6 +4,7 @@
 
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/device_statistics.h"
 #include "platform/gfx/gl_backend.h"
 #include "platform/gfx/read_back.h"
 #include "platform/gfx/recording.h"
@@ -80,6 +81,10 @@ const std::vector<std::string>& recordedCalls(IDirect3DDevice9* device) {
 }
 
 void clearRecordedCalls(IDirect3DDevice9* device) { asDevice(device)->log().lines.clear(); }
+
+size_t generatedProgramCount(IDirect3DDevice9* device) {
+  return device ? asDevice(device)->backend().generatedProgramCount() : 0;
+}
 
 bool readBackBuffer(IDirect3DDevice9* device, std::vector<uint8_t>& rgba, int& width,
                     int& height) {
