@@ -86,11 +86,11 @@ TEST(DemoPlayback, ScenesRunAtTheirTimesInACaptureRun) {
     return lifecycle;
   };
   EXPECT_EQ(eventsAt("0.000000"), Events{"begin intro"});
-  EXPECT_EQ(eventsAt("1.000000"), Events{"begin part.demo_inner"});
+  EXPECT_EQ(eventsAt("1.000000"), Events{"begin inner"});
   EXPECT_EQ(eventsAt("1.250000"), Events{"end intro"});
   EXPECT_EQ(eventsAt("2.000000"), Events{"begin late"});
   EXPECT_EQ(eventsAt("3.000000"), Events{});
-  EXPECT_EQ(eventsAt("3.250000"), (Events{"end late", "end part.demo_inner"}));
+  EXPECT_EQ(eventsAt("3.250000"), (Events{"end late", "end inner"}));
   for (const char* quiet : {"0.250000", "0.500000", "1.500000", "2.750000", "3.750000"}) {
     EXPECT_EQ(eventsAt(quiet), Events{}) << quiet;
   }
