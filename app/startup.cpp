@@ -41,13 +41,13 @@ int abandonStartup(StartupObjects& made, const char* message) {
 }
 
 void readSplash() {
-  const uint32_t size = activeStore->getSize("splash.jpg");
   RwDataHandler_Raw handler;
   RwSmartPointerTyped<char> bytes;
   std::string missing;
-  if (size == 0 || !activeStore->load("splash.jpg", handler, bytes, 0, missing) || !bytes) {
-    fatalError("Error loading demo.dat (splash)");
-  }
+  // The packed store knows a size only once the name is loaded.
+  const bool loaded = activeStore->load("splash.jpg", handler, bytes, 0, missing) && bytes;
+  const uint32_t size = loaded ? activeStore->getSize("splash.jpg") : 0;
+  if (size == 0) fatalError("Error loading demo.dat (splash)");
   splashPicture = loadSplashPicture(reinterpret_cast<const uint8_t*>(bytes.get()), size);
   if (!splashPicture) fatalError("Error loading demo.dat (iPicture splash)");
 }

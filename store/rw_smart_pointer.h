@@ -77,123 +77,102 @@ struct TypeNameFunctor {
   const char* operator()() const { return "Undefined"; }
 };
 
-// ---- the handle ------------------------------------------------------------------------------
+// ---- the handles ---------------------------------------------------------------------------
 
-template <class T, template <class> class DestructPolicy, class NameFunctor>
-class RwSmartPointer : public RwSmartPointerAbstract {
+// What both handle kinds share: copies point to one cell and one counter; the copy that takes
+// the counter from 1 to 0 frees the cell through `Derived::freeCell`.  The box cell of an
+// object that is not owned is freed too: no other copy is left to point at it.
+template <class Derived, class Cell>
+class RwCountedHandle : public RwSmartPointerAbstract {
  public:
-  RwSmartPointer() = default;
-  RwSmartPointer(const RwSmartPointer& other) { assign(other); }
-  RwSmartPointer& operator=(const RwSmartPointer& other) {
+  RwCountedHandle() = default;
+  RwCountedHandle(const RwCountedHandle& other) { share(other); }
+  RwCountedHandle& operator=(const RwCountedHandle& other) {
     assign(other);
     return *this;
   }
-  ~RwSmartPointer() override { release(); }
+  ~RwCountedHandle() override { release(); }
 
   // A handle of another instantiation is a programming error; it leaves this one unchanged.
   void assign(const RwSmartPointerAbstract& other) override {
-    if (typeid(other) != typeid(*this)) return;
-    const auto& source = static_cast<const RwSmartPointer&>(other);
-    if (source.box == box) return;
+    if (typeid(other) != typeid(Derived)) return;
+    const auto& source = static_cast<const RwCountedHandle&>(other);
+    if (source.cell == cell) return;
     release();
-    box = source.box;
-    counter = source.counter;
-    owns = source.owns;
-    if (counter) ++*counter;
+    share(source);
   }
 
   void bind(void* object, int32_t* newCounter, bool newOwns) override {
-    box = new T*(static_cast<T*>(object));
+    cell = Derived::makeCell(object);
     counter = newCounter;
     owns = newOwns;
     ++*counter;
   }
 
-  RwSmartPointerAbstract* clone() const override { return new RwSmartPointer(*this); }
+  RwSmartPointerAbstract* clone() const override {
+    return new Derived(static_cast<const Derived&>(*this));
+  }
 
-  const char* typeName() const override { return NameFunctor()(); }
-
-  T* get() const { return box ? *box : nullptr; }
-  T* operator->() const { return get(); }
-  explicit operator bool() const { return get() != nullptr; }
   // The number of live copies, 0 when empty.
   int32_t useCount() const { return counter ? *counter : 0; }
 
+ protected:
+  Cell* cell = nullptr;
+
  private:
-  // The copy that brings the counter to 0 has no other copy beside it, so the box cell is
-  // freed even when the object is not owned.
+  void share(const RwCountedHandle& source) {
+    cell = source.cell;
+    counter = source.counter;
+    owns = source.owns;
+    if (counter) ++*counter;
+  }
+
   void release() {
     if (counter) {
       if (*counter < 2) {
         *counter = 0;
-        if (owns && *box) DestructPolicy<T>::destroy(*box);
-        delete box;
+        Derived::freeCell(cell, owns);
       } else {
         --*counter;
       }
     }
-    box = nullptr;
+    cell = nullptr;
     counter = nullptr;
     owns = false;
   }
 
-  T** box = nullptr;
   int32_t* counter = nullptr;
   bool owns = false;
 };
 
+// A handle to one object, held through a box cell; the last owning copy applies the policy.
+template <class T, template <class> class DestructPolicy, class NameFunctor>
+class RwSmartPointer : public RwCountedHandle<RwSmartPointer<T, DestructPolicy, NameFunctor>, T*> {
+ public:
+  const char* typeName() const override { return NameFunctor()(); }
+
+  T* get() const { return this->cell ? *this->cell : nullptr; }
+  T* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+  static T** makeCell(void* object) { return new T*(static_cast<T*>(object)); }
+  static void freeCell(T** box, bool owns) {
+    if (owns && *box) DestructPolicy<T>::destroy(*box);
+    delete box;
+  }
+};
+
 // A handle to a heap array (allocated with new[]) that the last copy frees: text buffers.
 template <class T>
-class RwSmartPointerTyped : public RwSmartPointerAbstract {
+class RwSmartPointerTyped : public RwCountedHandle<RwSmartPointerTyped<T>, T> {
  public:
-  RwSmartPointerTyped() = default;
-  RwSmartPointerTyped(const RwSmartPointerTyped& other) { assign(other); }
-  RwSmartPointerTyped& operator=(const RwSmartPointerTyped& other) {
-    assign(other);
-    return *this;
-  }
-  ~RwSmartPointerTyped() override { release(); }
-
-  void assign(const RwSmartPointerAbstract& other) override {
-    if (typeid(other) != typeid(*this)) return;
-    const auto& source = static_cast<const RwSmartPointerTyped&>(other);
-    if (source.data == data && source.counter == counter) return;
-    release();
-    data = source.data;
-    counter = source.counter;
-    if (counter) ++*counter;
-  }
-
-  void bind(void* object, int32_t* newCounter, bool) override {
-    data = static_cast<T*>(object);
-    counter = newCounter;
-    ++*counter;
-  }
-
-  RwSmartPointerAbstract* clone() const override { return new RwSmartPointerTyped(*this); }
-
   const char* typeName() const override { return "Data"; }
 
-  T* get() const { return data; }
-  explicit operator bool() const { return data != nullptr; }
-  int32_t useCount() const { return counter ? *counter : 0; }
+  T* get() const { return this->cell; }
+  explicit operator bool() const { return this->cell != nullptr; }
 
- private:
-  void release() {
-    if (counter) {
-      if (*counter < 2) {
-        *counter = 0;
-        delete[] data;
-      } else {
-        --*counter;
-      }
-    }
-    data = nullptr;
-    counter = nullptr;
-  }
-
-  T* data = nullptr;
-  int32_t* counter = nullptr;
+  static T* makeCell(void* object) { return static_cast<T*>(object); }
+  static void freeCell(T* data, bool) { delete[] data; }
 };
 
 // The handle to a zero-terminated text buffer made by RwDataHandler_Text.
