@@ -25,6 +25,10 @@ bool initVideo() {
     std::fprintf(stderr, "Video initialisation failed: %s\n", SDL_GetError());
     return false;
   }
+  // Held for the whole process: SDL would otherwise unload the GL driver with the last
+  // window and load it again with the next, which costs time and loses track of the
+  // driver's own process-lifetime allocations.
+  SDL_GL_LoadLibrary(nullptr);
   return true;
 }
 
