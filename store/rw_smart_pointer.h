@@ -156,7 +156,9 @@ class RwSmartPointer : public RwCountedHandle<RwSmartPointer<T, DestructPolicy, 
   explicit operator bool() const { return get() != nullptr; }
 
   static T** makeCell(void* object) { return new T*(static_cast<T*>(object)); }
-  static void freeCell(T** box, bool owns) {
+  // Out of line: inlined, GCC pairs the free in the last copy with reads in copies the
+  // counter says are already gone, and warns of a use after free that cannot happen.
+  [[gnu::noinline]] static void freeCell(T** box, bool owns) {
     if (owns && *box) DestructPolicy<T>::destroy(*box);
     delete box;
   }
