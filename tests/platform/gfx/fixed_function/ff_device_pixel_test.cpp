@@ -60,8 +60,15 @@ IDirect3DTexture9* makeTexture(const OffscreenDevice& d, UINT width, UINT height
   return texture;
 }
 
+// One device lives for the whole run: with every context closed the GL driver would be
+// unloaded before the leak checker can attribute the driver's own allocations.
+OffscreenDevice* keepsDriverLoaded = nullptr;
+
 class FixedFunctionDevice : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    if (!keepsDriverLoaded) keepsDriverLoaded = new OffscreenDevice(1, 1);
+  }
   void SetUp() override {
     if (!device_) GTEST_SKIP() << "no GL 3.3 core device";
   }
