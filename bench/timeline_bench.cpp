@@ -13,10 +13,9 @@
 #include <string>
 
 #include "app/process_state.h"
-#include "platform/gfx/d3d9.h"
-#include "platform/gfx/recording.h"
 #include "script/script_manager.h"
 #include "store/rw_database_filesystem.h"
+#include "tests/platform/gfx/recording_device.h"
 #include "timeline/demo.h"
 
 namespace {
@@ -81,35 +80,23 @@ void FrameOverActiveScriptScenes(benchmark::State& state) {
                "void begin() {}\nvoid preRender(float t) {}\nvoid render(float t) {}\n"
                "void postRender(float t) {}\n");
   folder.write("main.demo", generatedDescription(4, 50, "trivial.scr"));
-  gfx::useRecordingBackend(true);
-  IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-  D3DPRESENT_PARAMETERS params{};
-  params.BackBufferWidth = 64;
-  params.BackBufferHeight = 48;
-  params.BackBufferFormat = D3DFMT_X8R8G8B8;
-  params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  params.Windowed = TRUE;
-  direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, 0, &params, &device);
-  {
-    ScriptManager manager{std::span<const ScriptRegistration>{}};
-    Demo demo(&manager);
-    if (!demo.load("main.demo", "", nullptr)) {
-      state.SkipWithError("description did not load");
-    } else {
-      demo.prepare();
-      manager.currentTime = 55.0f;  // every scene is active
-      for (auto _ : state) {
-        demo.frame();
-        state.PauseTiming();
-        gfx::clearRecordedCalls(device);
-        state.ResumeTiming();
-      }
-    }
-    state.counters["scenes"] = 200;
+  RecordingDevice recording;
+  device = recording.get();
+  ScriptManager manager{std::span<const ScriptRegistration>{}};
+  Demo demo(&manager);
+  if (!demo.load("main.demo", "", nullptr)) {
+    state.SkipWithError("description did not load");
+    return;
   }
-  device->Release();
-  direct3d->Release();
-  device = nullptr;
+  demo.prepare();
+  manager.currentTime = 55.0f;  // every scene is active
+  for (auto _ : state) {
+    demo.frame();
+    state.PauseTiming();
+    recording.clearCalls();
+    state.ResumeTiming();
+  }
+  state.counters["scenes"] = 200;
 }
 BENCHMARK(FrameOverActiveScriptScenes)->Unit(benchmark::kMicrosecond);
 
