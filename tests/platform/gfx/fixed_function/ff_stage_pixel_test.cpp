@@ -90,6 +90,7 @@ struct CascadeCase {
   uint32_t constant0 = 0, constant1 = 0;
   uint32_t texel = 0;  // stage 0's 1x1 texture when the case binds one
   uint32_t specular = 0;
+  uint32_t texel1 = 0;  // stage 1's, likewise
 };
 
 TEST_F(FixedFunctionStages, CascadeRulesAndArguments) {
@@ -178,6 +179,14 @@ TEST_F(FixedFunctionStages, CascadeRulesAndArguments) {
        },
        // The stage adds the specular once, the pipeline once more after the cascade.
        0xff102030, 0xff50a0f0, true, 1, 0xFFFFFFFF, 0, 0, 0, 0x00204060},
+      {"PREMODULATE passes ARG1 on, multiplied by the next stage's texture",
+       [](FixedFunctionKey& k) {
+         setStage(k.stages[0], D3DTOP_PREMODULATE, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_DIFFUSE);
+         k.stages[1].textureType = FixedFunctionTextureType::Texture2D;
+         setStage(k.stages[1], D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_CURRENT);
+       },
+       // 0xff, 0x80, 0x40 times 0x80, 0xff, 0x80: 0x80, 0x80, 0x20.
+       0xffff8040, 0x808020, false, 1, 0xFFFFFFFF, 0, 0, 0, 0, 0xff80ff80},
   };
   FfGlHarness& gl = FfGlHarness::instance();
   for (const CascadeCase& c : cases) {
@@ -190,6 +199,8 @@ TEST_F(FixedFunctionStages, CascadeRulesAndArguments) {
     ASSERT_TRUE(gl.render(key, kSize, kSize, 0xff00ff00, [&](FfGlHarness& h, const FixedFunctionProgram& p) {
       if (key.stages[0].textureType != FixedFunctionTextureType::None)
         h.bindTexture2D(0, 1, 1, {c.texel});
+      if (key.stages[1].textureType != FixedFunctionTextureType::None)
+        h.bindTexture2D(1, 1, 1, {c.texel1});
       h.setColor("ff_TextureFactor", c.textureFactor);
       h.setColor("ff_StageConstant[0]", c.constant0);
       h.setColor("ff_StageConstant[1]", c.constant1);
