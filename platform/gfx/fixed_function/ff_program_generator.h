@@ -4,7 +4,7 @@
 // stage cascade with every op and argument, the specular add, alpha test, user clip planes,
 // flat shading and point size. It does not compile anything, touch GL, or cache: the device
 // builds the key, calls generateFixedFunctionProgram once per new key, compiles and links the
-// two sources, binds the attribute locations below and uploads the uniforms listed in
+// two sources, feeds the attribute locations below and uploads the uniforms listed in
 // `uniforms` every draw (or when they change).
 //
 // [SECTION] Attributes — fixed locations, one per vertex semantic:
