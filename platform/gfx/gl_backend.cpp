@@ -54,8 +54,7 @@ size_t GlStreamBuffer::append(const void* data, size_t bytes) {
   }
   const size_t offset = used;
   void* target_memory = glMapBufferRange(target, GLintptr(offset), GLsizeiptr(bytes),
-                                         GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
-                                             GL_MAP_INVALIDATE_RANGE_BIT);
+                                         GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
   if (target_memory) {
     std::memcpy(target_memory, data, bytes);
     glUnmapBuffer(target);
