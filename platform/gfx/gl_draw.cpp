@@ -218,14 +218,15 @@ void GlBackend::applyRasterStates(const DeviceState& state) {
   glPolygonMode(GL_FRONT_AND_BACK,
                 fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
 
-  // The bias is in units of the depth range; GL counts steps of the depth buffer's precision.
+  // The bias is in units of the depth range; GL counts steps of the driver's minimum
+  // resolvable difference, which Mesa takes as two steps of an n-bit buffer (2^-(n-1)).
   const float bias = floatOf(rs[D3DRS_DEPTHBIAS]);
   const float slope = floatOf(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
   if (bias != 0.0f || slope != 0.0f) {
     const int bits = depth ? (depth->storage().format.blockBytes == 2 ? 16 : 24) : depthBits_;
     glEnable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_POLYGON_OFFSET_LINE);
-    glPolygonOffset(slope, bias * float(1u << bits));
+    glPolygonOffset(slope, bias * float(1u << (bits - 1)));
   } else {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_POLYGON_OFFSET_LINE);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -452,6 +453,140 @@ TEST(DevicePixels, SurfaceBytesSurviveTheTripThroughTheBackend) {
     source->Release();
     target->Release();
     back->Release();
+  }
+}
+
+TEST(DevicePixels, EveryDrawCallAndPrimitiveTypeReachesThePicture) {
+  struct Vertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+  };
+  const D3DCOLOR white = 0xFFFFFFFF;
+  OffscreenDevice d(kSize, kSize);
+  ASSERT_TRUE(d);
+  d->SetRenderState(D3DRS_POINTSIZE, 0x3F800000);  // 1.0f
+  const DWORD fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+  struct Case {
+    DWORD type;
+    UINT count;
+    std::vector<Vertex> vertices;
+    UINT x, y;  // a pixel the primitive covers
+  };
+  const Case cases[] = {
+      {D3DPT_POINTLIST, 2, {{5, 5, 0.5f, 1, white}, {20, 9, 0.5f, 1, white}}, 20, 9},
+      {D3DPT_LINELIST, 1, {{2, 8, 0.5f, 1, white}, {12, 8, 0.5f, 1, white}}, 6, 8},
+      {D3DPT_LINESTRIP, 2, {{2, 3, 0.5f, 1, white}, {12, 3, 0.5f, 1, white}, {12, 13, 0.5f, 1, white}}, 12, 9},
+      {D3DPT_TRIANGLEFAN, 2,
+       {{4, 4, 0.5f, 1, white}, {20, 4, 0.5f, 1, white}, {20, 20, 0.5f, 1, white}, {4, 20, 0.5f, 1, white}},
+       12, 12},
+  };
+  d->SetFVF(fvf);
+  for (const Case& c : cases) {
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(d->DrawPrimitiveUP(c.type, c.count, c.vertices.data(), sizeof(Vertex)), D3D_OK);
+    EXPECT_EQ(d.pixel(c.x, c.y), 0xFFFFFFu) << "primitive type " << c.type;
+    EXPECT_EQ(d.pixel(28, 28), 0u) << "primitive type " << c.type;
+  }
+
+  // The same quad from a vertex buffer, 32-bit indices with a base vertex, and user memory.
+  const Vertex quad[6] = {{0, 0, 0, 1, 0},  // skipped by the base vertex
+                          {0, 0, 0, 1, 0},
+                          {8, 8, 0.5f, 1, 0xFF00FF00}, {24, 8, 0.5f, 1, 0xFF00FF00},
+                          {8, 24, 0.5f, 1, 0xFF00FF00}, {24, 24, 0.5f, 1, 0xFF00FF00}};
+  IDirect3DVertexBuffer9* vb = nullptr;
+  IDirect3DIndexBuffer9* ib = nullptr;
+  ASSERT_EQ(d->CreateVertexBuffer(sizeof quad, 0, fvf, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+  ASSERT_EQ(d->CreateIndexBuffer(6 * 4, 0, D3DFMT_INDEX32, D3DPOOL_MANAGED, &ib, nullptr), D3D_OK);
+  void* data = nullptr;
+  vb->Lock(0, 0, &data, 0);
+  std::memcpy(data, quad, sizeof quad);
+  vb->Unlock();
+  const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
+  ib->Lock(0, 0, &data, 0);
+  std::memcpy(data, indices, sizeof indices);
+  ib->Unlock();
+  d->SetStreamSource(0, vb, 0, sizeof(Vertex));
+  d->SetIndices(ib);
+  d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  ASSERT_EQ(d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 2, 0, 4, 0, 2), D3D_OK);
+  EXPECT_EQ(d.pixel(10, 20), 0x00FF00u);
+  EXPECT_EQ(d.pixel(25, 20), 0u);
+  d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  ASSERT_EQ(d->DrawPrimitive(D3DPT_TRIANGLESTRIP, 2, 2), D3D_OK);
+  EXPECT_EQ(d.pixel(20, 10), 0x00FF00u);
+  d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  const uint16_t userIndices[6] = {2, 3, 4, 4, 3, 5};
+  ASSERT_EQ(d->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 2, 4, 2, userIndices, D3DFMT_INDEX16, quad,
+                                      sizeof(Vertex)),
+            D3D_OK);
+  EXPECT_EQ(d.pixel(20, 20), 0x00FF00u);
+  EXPECT_EQ(d.pixel(4, 4), 0u);
+  vb->Release();
+  ib->Release();
+}
+
+// The reference's depth-bias test scaled to 160 pixels: a quad whose depth runs from 0 at the
+// left edge to 1 at the right, against depth 0.5, passes where depth + bias <= 0.5.
+TEST(DevicePixels, DepthBiasIsInDepthRangeUnits) {
+  struct Vertex {
+    float x, y, z;
+    D3DCOLOR color;
+  };
+  for (D3DFORMAT depthFormat : {D3DFMT_D24S8, D3DFMT_D16}) {
+    OffscreenDevice d(160, 8, D3DFMT_X8R8G8B8, depthFormat);
+    ASSERT_TRUE(d);
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 0.5f, 0);
+    d->SetRenderState(D3DRS_ZENABLE, TRUE);
+    d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    const std::pair<float, D3DCOLOR> passes[] = {
+        {-0.2f, 0xFFFF0000}, {0.0f, 0xFF00FF00}, {0.2f, 0xFF0000FF}, {0.4f, 0xFFFFFFFF}};
+    for (const auto& [bias, color] : passes) {
+      const Vertex quad[4] = {{-1, 1, 0, color}, {1, 1, 1, color}, {-1, -1, 0, color}, {1, -1, 1, color}};
+      d->SetRenderState(D3DRS_DEPTHBIAS, std::bit_cast<DWORD>(bias));
+      d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
+    }
+    struct Probe {
+      UINT x;
+      D3DCOLOR color;
+    };
+    for (const Probe& p : {Probe{14, 0xFFFFFF}, Probe{18, 0x0000FF}, Probe{46, 0x0000FF}, Probe{50, 0x00FF00},
+                           Probe{78, 0x00FF00}, Probe{82, 0xFF0000}, Probe{110, 0xFF0000}, Probe{114, 0}})
+      EXPECT_EQ(d.pixel(p.x, 4), p.color) << "x " << p.x << " depth format " << depthFormat;
+  }
+}
+
+// Stencil cleared to 8; clockwise triangles REPLACE with 3, counter-clockwise ones INCR to 9
+// when two-sided, or use the clockwise ops (3) when not.
+TEST(DevicePixels, TwoSidedStencilUsesTheCounterClockwiseOps) {
+  for (BOOL twoSided : {TRUE, FALSE}) {
+    OffscreenDevice d(kSize, kSize);
+    ASSERT_TRUE(d);
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 8);
+    d->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    d->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, twoSided);
+    d->SetRenderState(D3DRS_STENCILREF, 3);
+    d->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    d->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+    d->SetRenderState(D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS);
+    d->SetRenderState(D3DRS_CCW_STENCILPASS, D3DSTENCILOP_INCR);
+    d->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    d.drawQuad(0, 0, 16, 32, 0xFFFFFFFF);  // clockwise, left half
+    const ScreenVertex ccw[4] = {{16, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {16, 32, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                 {32, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {32, 32, 0.5f, 1, 0xFFFFFFFF, 0, 0}};
+    d->SetFVF(kScreenVertexFvf);
+    d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, ccw, sizeof(ScreenVertex));
+    d->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    d->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, FALSE);
+    d->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    d->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    for (const auto& [value, color] : {std::pair<DWORD, D3DCOLOR>{3, 0xFFFF0000}, {9, 0xFF00FF00}}) {
+      d->SetRenderState(D3DRS_STENCILREF, value);
+      d.drawQuad(0, 0, 32, 32, color);
+    }
+    EXPECT_EQ(d.pixel(8, 16), 0xFF0000u);
+    EXPECT_EQ(d.pixel(24, 16), twoSided ? 0x00FF00u : 0xFF0000u) << "two-sided " << twoSided;
   }
 }
 
