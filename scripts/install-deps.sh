@@ -8,14 +8,16 @@ packages=(
   # toolchain and test frameworks
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  # window, GL context (EGL on Mesa's llvmpipe when there is no display), audio output
-  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglu1-mesa-dev
+  # window, GL context (EGL on Mesa's llvmpipe when there is no display), audio output; the graphics device links libOpenGL
+  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglu1-mesa-dev libopengl-dev
   # script engine
   angelscript-dev
   # packed data
   zlib1g-dev liblzma-dev
   # images
   libstb-dev
+  # the on-screen setup dialog (Dear ImGui with its SDL2 and OpenGL 3 backends)
+  libimgui-dev
   # effects: HLSL -> SPIR-V -> GLSL
   glslang-dev spirv-cross libspirv-cross-c-shared-dev spirv-headers
   # music and sound
