@@ -590,6 +590,57 @@ TEST(DevicePixels, TwoSidedStencilUsesTheCounterClockwiseOps) {
   }
 }
 
+TEST(DevicePixels, ColorFillUpdateTextureAndGeneratedMipLevels) {
+  OffscreenDevice d(8, 8);
+  ASSERT_TRUE(d);
+  IDirect3DSurface9* backBuffer = nullptr;
+  d->GetRenderTarget(0, &backBuffer);
+  d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  const RECT area{2, 2, 5, 4};
+  ASSERT_EQ(d->ColorFill(backBuffer, &area, 0xFF123456), D3D_OK);
+  EXPECT_EQ(d.pixel(2, 2), 0x123456u);
+  EXPECT_EQ(d.pixel(4, 3), 0x123456u);
+  EXPECT_EQ(d.pixel(5, 3), 0u);
+  EXPECT_EQ(d.pixel(4, 4), 0u);
+  backBuffer->Release();
+
+  // A system-memory texture copied into a default-pool one, then sampled.
+  IDirect3DTexture9 *staging = nullptr, *texture = nullptr;
+  ASSERT_EQ(d->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &staging, nullptr), D3D_OK);
+  ASSERT_EQ(d->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked;
+  staging->LockRect(0, &locked, nullptr, 0);
+  *static_cast<D3DCOLOR*>(locked.pBits) = 0xFF654321;
+  staging->UnlockRect(0);
+  ASSERT_EQ(d->UpdateTexture(staging, texture), D3D_OK);
+  d->SetTexture(0, texture);
+  d.drawQuad(0, 0, 8, 8, 0xFFFFFFFF);
+  EXPECT_EQ(d.pixel(6, 6), 0x654321u);
+  d->SetTexture(0, nullptr);
+  staging->Release();
+  texture->Release();
+
+  // Generated levels are box averages of the level above (values chosen to divide evenly).
+  ASSERT_EQ(d->CreateTexture(4, 4, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_L8, D3DPOOL_MANAGED, &texture, nullptr),
+            D3D_OK);
+  texture->LockRect(0, &locked, nullptr, 0);
+  const uint8_t level0[4][4] = {{0, 0, 100, 100}, {0, 0, 100, 100}, {40, 40, 200, 200}, {40, 40, 200, 200}};
+  for (int row = 0; row < 4; ++row)
+    std::memcpy(static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch, level0[row], 4);
+  texture->UnlockRect(0);
+  ASSERT_EQ(texture->LockRect(1, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  const auto* level1 = static_cast<const uint8_t*>(locked.pBits);
+  EXPECT_EQ(level1[0], 0);
+  EXPECT_EQ(level1[1], 100);
+  EXPECT_EQ(level1[locked.Pitch], 40);
+  EXPECT_EQ(level1[locked.Pitch + 1], 200);
+  texture->UnlockRect(1);
+  ASSERT_EQ(texture->LockRect(2, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(*static_cast<const uint8_t*>(locked.pBits), 85);
+  texture->UnlockRect(2);
+  texture->Release();
+}
+
 TEST(DevicePixels, PresentShowsTheTopRowAtTheTop) {
   OffscreenDevice d(16, 8);
   ASSERT_TRUE(d);

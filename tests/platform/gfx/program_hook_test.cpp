@@ -152,3 +152,79 @@ TEST(ProgramHookErrors, CompileErrorsAreReportedNotFatal) {
 }
 
 }  // namespace
+
+// Cube faces are numbered +X, -X, +Y, -Y, +Z, -Z and their rows run top first: on the +X
+// face t = (-y / x + 1) / 2, so a direction tilted up (+y) reads the face's top rows.
+TEST(ProgramHookTextures, CubeFacesAndVolumeSlicesAreWhereTheOriginalPutsThem) {
+  OffscreenDevice d(4, 4);
+  ASSERT_TRUE(d);
+  const char* fragment = R"(#version 330 core
+uniform samplerCube cube;
+uniform sampler3D volume;
+uniform vec3 direction;
+uniform int readVolume;
+layout(location = 0) out vec4 result;
+void main() { result = readVolume != 0 ? texture(volume, direction) : texture(cube, direction); }
+)";
+  const char* vertex = "#version 330 core\nin vec3 position;\nvoid main() { gl_Position = vec4(position, 1.0); }\n";
+  std::string errors;
+  gfx::HookedProgram* program =
+      gfx::createProgram(d.get(), {vertex, fragment, {{"position", gfx::Semantic::Position}}}, &errors);
+  ASSERT_NE(program, nullptr) << errors;
+
+  IDirect3DCubeTexture9* cube = nullptr;
+  ASSERT_EQ(d->CreateCubeTexture(2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube, nullptr), D3D_OK);
+  const D3DCOLOR faceColors[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
+  for (DWORD face = 0; face < 6; ++face) {
+    D3DLOCKED_RECT locked;
+    cube->LockRect(face, 0, &locked, nullptr, 0);
+    for (int row = 0; row < 2; ++row) {
+      auto* texels = reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch);
+      // The +X face's bottom row is white, to show which way its rows run.
+      texels[0] = texels[1] = (face == 0 && row == 1) ? 0xFFFFFFFF : faceColors[face];
+    }
+    cube->UnlockRect(face, 0);
+  }
+  IDirect3DVolumeTexture9* volume = nullptr;
+  ASSERT_EQ(d->CreateVolumeTexture(1, 1, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume, nullptr), D3D_OK);
+  D3DLOCKED_BOX box;
+  volume->LockBox(0, &box, nullptr, 0);
+  *static_cast<D3DCOLOR*>(box.pBits) = 0xFF102030;  // slice 0
+  *reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(box.pBits) + box.SlicePitch) = 0xFF405060;
+  volume->UnlockBox(0);
+
+  d->SetTexture(0, cube);
+  d->SetTexture(1, volume);
+  const int units[2] = {0, 1};
+  gfx::setUniform(program, gfx::uniformLocation(program, "cube"), &units[0], 1);
+  gfx::setUniform(program, gfx::uniformLocation(program, "volume"), &units[1], 1);
+  gfx::useProgram(d.get(), program);
+  struct Case {
+    float direction[3];
+    int readVolume;
+    D3DCOLOR expected;
+  };
+  const Case cases[] = {
+      {{1, 0.5f, 0}, 0, 0xFF0000},  {{1, -0.5f, 0}, 0, 0xFFFFFF}, {{-1, 0, 0}, 0, 0x00FF00},
+      {{0, 1, 0}, 0, 0x0000FF},     {{0, -1, 0}, 0, 0xFFFF00},    {{0, 0, 1}, 0, 0x00FFFF},
+      {{0, 0, -1}, 0, 0xFF00FF},    {{0.5f, 0.5f, 0.25f}, 1, 0x102030},
+      {{0.5f, 0.5f, 0.75f}, 1, 0x405060},
+  };
+  struct Vertex {
+    float x, y, z;
+  };
+  const Vertex quad[4] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}};
+  d->SetFVF(D3DFVF_XYZ);
+  for (const Case& c : cases) {
+    gfx::setUniform(program, gfx::uniformLocation(program, "direction"), c.direction, 3);
+    gfx::setUniform(program, gfx::uniformLocation(program, "readVolume"), &c.readVolume, 1);
+    d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
+    EXPECT_EQ(d.pixel(1, 1), c.expected) << c.direction[0] << " " << c.direction[1] << " " << c.direction[2];
+  }
+  gfx::useProgram(d.get(), nullptr);
+  gfx::releaseProgram(program);
+  d->SetTexture(0, nullptr);
+  d->SetTexture(1, nullptr);
+  cube->Release();
+  volume->Release();
+}
