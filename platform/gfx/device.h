@@ -138,6 +138,9 @@ class Device final : public RefCounted<IDirect3DDevice9> {
     slot = value;
   }
   HRESULT draw(const DrawCall& call);
+  // A standalone surface after the checks every surface kind shares.
+  HRESULT createSurface(UINT width, UINT height, const FormatInfo& format, DWORD usage, DWORD pool,
+                        IDirect3DSurface9** surface);
   // The layout of the bound declaration or FVF (cached), or null when it has no position.
   const VertexLayout* currentLayout();
   void resetViewportAndScissor(const Surface& target);

@@ -23,6 +23,15 @@ UINT elementCount(DWORD type, UINT count) {
   }
 }
 
+DrawCall drawCall(const VertexLayout* layout, DWORD type, UINT primitiveCount, UINT count) {
+  DrawCall call;
+  call.layout = layout;
+  call.primitiveType = type;
+  call.primitiveCount = primitiveCount;
+  call.vertexCount = count;
+  return call;
+}
+
 UINT indexBytes(DWORD format) { return format == D3DFMT_INDEX32 ? 4 : 2; }
 
 UINT largestIndexIn(const void* data, DWORD format, UINT first, UINT count) {
@@ -110,11 +119,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
   const uint64_t end = uint64_t(stream.offset) + uint64_t(startVertex + uint64_t(vertices)) * stream.stride;
   if (end > stream.buffer->storage().bytes.size() || layout->stride > stream.stride)
     return D3DERR_INVALIDCALL;
-  DrawCall call;
-  call.layout = layout;
-  call.primitiveType = type;
-  call.primitiveCount = primitiveCount;
-  call.vertexCount = vertices;
+  DrawCall call = drawCall(layout, type, primitiveCount, vertices);
   call.startVertex = startVertex;
   return draw(call);
 }
@@ -143,11 +148,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     largest = largestIndexIn(indexStorage.bytes.data(), indexStorage.format, startIndex, indices);
   if (baseVertexIndex < 0 || int64_t(largest) + baseVertexIndex >= int64_t(available))
     return D3DERR_INVALIDCALL;
-  DrawCall call;
-  call.layout = layout;
-  call.primitiveType = type;
-  call.primitiveCount = primitiveCount;
-  call.vertexCount = indices;
+  DrawCall call = drawCall(layout, type, primitiveCount, indices);
   call.indexed = true;
   call.baseVertex = baseVertexIndex;
   call.minVertex = minVertexIndex;
@@ -166,11 +167,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount,
   // The original unbinds stream 0 after a draw from user memory.
   replaceReference(state_.streams[0].buffer, static_cast<VertexBuffer*>(nullptr));
   state_.streams[0].offset = state_.streams[0].stride = 0;
-  DrawCall call;
-  call.layout = layout;
-  call.primitiveType = type;
-  call.primitiveCount = primitiveCount;
-  call.vertexCount = vertices;
+  DrawCall call = drawCall(layout, type, primitiveCount, vertices);
   call.userVertices = vertexData;
   call.userStride = vertexStride;
   return draw(call);
@@ -194,11 +191,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
   replaceReference(state_.streams[0].buffer, static_cast<VertexBuffer*>(nullptr));
   replaceReference(state_.indices, static_cast<IndexBuffer*>(nullptr));
   state_.streams[0].offset = state_.streams[0].stride = 0;
-  DrawCall call;
-  call.layout = layout;
-  call.primitiveType = type;
-  call.primitiveCount = primitiveCount;
-  call.vertexCount = indices;
+  DrawCall call = drawCall(layout, type, primitiveCount, indices);
   call.indexed = true;
   call.minVertex = minVertexIndex;
   call.numVertices = numVertices;

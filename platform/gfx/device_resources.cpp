@@ -128,16 +128,9 @@ HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
                                    BOOL lockable, IDirect3DSurface9** surface,
                                    void** sharedHandle) {
   log_.add("CreateRenderTarget", width, height, format, multiSample, lockable);
-  UINT levels = 1;
   const FormatInfo info = formatInfo(format);
-  if (!surface || info.blockWidth > 1 ||
-      checkTexture(width, height, 1, levels, D3DUSAGE_RENDERTARGET, info, D3DPOOL_DEFAULT) !=
-          D3D_OK)
-    return refuse(surface);
-  *surface = new Surface(this, backend_,
-                         textureStorage(D3DRTYPE_SURFACE, width, height, 1, 1, 1,
-                                        D3DUSAGE_RENDERTARGET, info, D3DPOOL_DEFAULT));
-  return D3D_OK;
+  if (info.blockWidth > 1) return refuse(surface);
+  return createSurface(width, height, info, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, surface);
 }
 
 HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
@@ -145,29 +138,25 @@ HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT for
                                           DWORD multisampleQuality, BOOL discard,
                                           IDirect3DSurface9** surface, void** sharedHandle) {
   log_.add("CreateDepthStencilSurface", width, height, format, multiSample, discard);
-  UINT levels = 1;
-  const FormatInfo info = formatInfo(format);
-  if (!surface ||
-      checkTexture(width, height, 1, levels, D3DUSAGE_DEPTHSTENCIL, info, D3DPOOL_DEFAULT) !=
-          D3D_OK)
-    return refuse(surface);
-  *surface = new Surface(this, backend_,
-                         textureStorage(D3DRTYPE_SURFACE, width, height, 1, 1, 1,
-                                        D3DUSAGE_DEPTHSTENCIL, info, D3DPOOL_DEFAULT));
-  return D3D_OK;
+  return createSurface(width, height, formatInfo(format), D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
+                       surface);
 }
 
 HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format,
                                             D3DPOOL pool, IDirect3DSurface9** surface,
                                             void** sharedHandle) {
   log_.add("CreateOffscreenPlainSurface", width, height, format, pool);
+  if (pool == D3DPOOL_MANAGED) return refuse(surface);
+  return createSurface(width, height, formatInfo(format), 0, pool, surface);
+}
+
+HRESULT Device::createSurface(UINT width, UINT height, const FormatInfo& format, DWORD usage,
+                              DWORD pool, IDirect3DSurface9** surface) {
   UINT levels = 1;
-  const FormatInfo info = formatInfo(format);
-  if (!surface || info.depth || pool == D3DPOOL_MANAGED ||
-      checkTexture(width, height, 1, levels, 0, info, pool) != D3D_OK)
+  if (!surface || checkTexture(width, height, 1, levels, usage, format, pool) != D3D_OK)
     return refuse(surface);
   *surface = new Surface(this, backend_,
-                         textureStorage(D3DRTYPE_SURFACE, width, height, 1, 1, 1, 0, info, pool));
+                         textureStorage(D3DRTYPE_SURFACE, width, height, 1, 1, 1, usage, format, pool));
   return D3D_OK;
 }
 

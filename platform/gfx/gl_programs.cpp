@@ -23,6 +23,31 @@ void colorOf(D3DCOLOR color, float out[4]) {
   out[3] = float(color >> 24) / 255.0f;
 }
 
+// Appends the compiler's or linker's messages about `object` to `errors`.
+template <class GetIv, class GetLog>
+void appendLog(GLuint object, GetIv getIv, GetLog getLog, std::string* errors) {
+  if (!errors) return;
+  GLint length = 0;
+  getIv(object, GL_INFO_LOG_LENGTH, &length);
+  std::string log(size_t(std::max(length, 1)), '\0');
+  getLog(object, length, nullptr, log.data());
+  *errors += log;
+}
+
+// Calls visit(name, array size, type, location) for each active uniform of a program.
+template <class Visit>
+void forEachActiveUniform(GLuint program, Visit visit) {
+  GLint count = 0;
+  glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    char name[256];
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(program, GLuint(i), sizeof name, nullptr, &size, &type, name);
+    visit(std::string(name), size, type, glGetUniformLocation(program, name));
+  }
+}
+
 GLuint compile(GLenum type, const std::string& source, std::string* errors) {
   GLuint shader = glCreateShader(type);
   const char* text = source.c_str();
@@ -31,13 +56,7 @@ GLuint compile(GLenum type, const std::string& source, std::string* errors) {
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    if (errors) {
-      GLint length = 0;
-      glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-      std::string log(size_t(std::max(length, 1)), '\0');
-      glGetShaderInfoLog(shader, length, nullptr, log.data());
-      *errors += log;
-    }
+    appendLog(shader, glGetShaderiv, glGetShaderInfoLog, errors);
     glDeleteShader(shader);
     return 0;
   }
@@ -228,13 +247,7 @@ GLuint linkProgram(const std::string& vertex, const std::string& fragment,
   GLint ok = 0;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (!ok) {
-    if (errors) {
-      GLint length = 0;
-      glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-      std::string log(size_t(std::max(length, 1)), '\0');
-      glGetProgramInfoLog(program, length, nullptr, log.data());
-      *errors += log;
-    }
+    appendLog(program, glGetProgramiv, glGetProgramInfoLog, errors);
     glDeleteProgram(program);
     return 0;
   }
@@ -260,17 +273,11 @@ GlProgram* GlBackend::fixedFunctionProgram(const DeviceState& state, const Verte
   if (program->name) {
     glUseProgram(program->name);
     locateConventionUniforms(*program, "ff_ClipPlane");
-    GLint count = 0;
-    glGetProgramiv(program->name, GL_ACTIVE_UNIFORMS, &count);
-    for (GLint i = 0; i < count; ++i) {
-      char name[256];
-      GLint size = 0;
-      GLenum type = 0;
-      glGetActiveUniform(program->name, GLuint(i), sizeof name, nullptr, &size, &type, name);
+    forEachActiveUniform(program->name, [&](const std::string& name, GLint, GLenum, GLint at) {
       std::string base = name;
       if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) base.resize(base.size() - 3);
-      program->uniforms[base] = glGetUniformLocation(program->name, name);
-    }
+      program->uniforms[base] = at;
+    });
     for (int stage = 0; stage < FixedFunctionKey::kStageCount; ++stage) {
       const GLint sampler = glGetUniformLocation(program->name, ("ff_Texture" + std::to_string(stage)).c_str());
       if (sampler >= 0) glUniform1i(sampler, stage);
@@ -401,16 +408,9 @@ HookedProgram* GlBackend::createProgram(const ProgramSource& source, std::string
   locateConventionUniforms(hooked->program, "quill_ClipPlane");
   hooked->program.alphaFunc = glGetUniformLocation(hooked->program.name, "quill_AlphaFunc");
   hooked->program.alphaRef = glGetUniformLocation(hooked->program.name, "quill_AlphaRef");
-  GLint count = 0;
-  glGetProgramiv(hooked->program.name, GL_ACTIVE_UNIFORMS, &count);
-  for (GLint i = 0; i < count; ++i) {
-    char name[256];
-    GLint size = 0;
-    GLenum type = 0;
-    glGetActiveUniform(hooked->program.name, GLuint(i), sizeof name, nullptr, &size, &type, name);
-    const GLint at = glGetUniformLocation(hooked->program.name, name);
+  forEachActiveUniform(hooked->program.name, [&](const std::string&, GLint size, GLenum type, GLint at) {
     if (at >= 0) hooked->uniforms[at] = {type, size};
-  }
+  });
   return hooked.release();
 }
 

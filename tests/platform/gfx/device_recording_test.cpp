@@ -52,7 +52,7 @@ TEST(DeviceDefaults, RenderStatesMatchTheReferenceTable) {
 }
 
 TEST(DeviceDefaults, ZEnableFollowsTheAutomaticDepthBuffer) {
-  for (BOOL autoDepth : {TRUE, FALSE}) {
+  for (bool autoDepth : {true, false}) {
     RecordingDevice d(autoDepth);
     DWORD value = 7;
     d->GetRenderState(D3DRS_ZENABLE, &value);

@@ -152,7 +152,7 @@ TEST(DeviceValidation, DrawsNeverReachPastTheirBuffers) {
 }
 
 TEST(DeviceValidation, StateIndicesOutOfRangeAreRefused) {
-  RecordingDevice d(FALSE);
+  RecordingDevice d(false);
   DWORD value;
   EXPECT_EQ(d->SetRenderState(D3DRS_TABLE_SIZE, 1), D3DERR_INVALIDCALL);
   EXPECT_EQ(d->GetRenderState(1000, &value), D3DERR_INVALIDCALL);

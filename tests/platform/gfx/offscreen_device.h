@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/gfx/d3d9.h"
+#include "tests/platform/gfx/present_parameters.h"
 
 struct ScreenVertex {  // D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1
   float x, y, z, rhw;
@@ -27,15 +28,7 @@ class OffscreenDevice {
   OffscreenDevice(UINT width, UINT height, D3DFORMAT backBuffer = D3DFMT_X8R8G8B8,
                   D3DFORMAT depth = D3DFMT_D24S8) {
     d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS params{};
-    params.BackBufferWidth = width;
-    params.BackBufferHeight = height;
-    params.BackBufferFormat = backBuffer;
-    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    params.Windowed = TRUE;
-    params.EnableAutoDepthStencil = depth != D3DFMT_UNKNOWN;
-    params.AutoDepthStencilFormat = depth;
-    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    D3DPRESENT_PARAMETERS params = testPresentParameters(width, height, backBuffer, depth);
     if (d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
                            D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device_) != D3D_OK)
       device_ = nullptr;

@@ -3,20 +3,15 @@
 
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/recording.h"
+#include "tests/platform/gfx/present_parameters.h"
 
 class RecordingDevice {
  public:
-  explicit RecordingDevice(BOOL autoDepthStencil = TRUE, UINT width = 64, UINT height = 48) {
+  explicit RecordingDevice(bool autoDepthStencil = true, UINT width = 64, UINT height = 48) {
     gfx::useRecordingBackend(true);
     d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS params{};
-    params.BackBufferWidth = width;
-    params.BackBufferHeight = height;
-    params.BackBufferFormat = D3DFMT_X8R8G8B8;
-    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    params.Windowed = TRUE;
-    params.EnableAutoDepthStencil = autoDepthStencil;
-    params.AutoDepthStencilFormat = D3DFMT_D16;
+    D3DPRESENT_PARAMETERS params =
+        testPresentParameters(width, height, D3DFMT_X8R8G8B8, autoDepthStencil ? D3DFMT_D16 : D3DFMT_UNKNOWN);
     d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
                        D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device_);
     gfx::useRecordingBackend(false);
