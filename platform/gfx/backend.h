@@ -21,6 +21,9 @@ struct HookedProgram {
   explicit HookedProgram(Backend* owner) : owner(owner) {}
   virtual ~HookedProgram() = default;
   Backend* owner;
+  // The device state that draws with it, so releasing it there falls back to the
+  // fixed-function programs instead of leaving the device pointing at nothing.
+  DeviceState* boundIn = nullptr;
 };
 
 // One draw, after validation: vertices come from the bound streams or from `userVertices`,

@@ -49,6 +49,7 @@ Device::Device(std::shared_ptr<Backend> backend, const D3DPRESENT_PARAMETERS& pa
 }
 
 Device::~Device() {
+  if (state_.program) state_.program->boundIn = nullptr;
   for (auto& texture : state_.textures)
     if (texture) texture->Release();
   for (auto& stream : state_.streams)
@@ -117,6 +118,8 @@ HRESULT Device::Present(const RECT* source, const RECT* dest, HWND destWindow,
 
 void Device::useProgram(HookedProgram* program) {
   log_.add("useProgram", ResourceName{"Program", program ? 1u : 0u});
+  if (state_.program) state_.program->boundIn = nullptr;
+  if (program) program->boundIn = &state_;
   state_.program = program;
   ++state_.version;
 }

@@ -102,7 +102,12 @@ void useProgram(IDirect3DDevice9* device, HookedProgram* program) {
 }
 
 void releaseProgram(HookedProgram* program) {
-  if (program) program->owner->releaseProgram(program);
+  if (!program) return;
+  if (DeviceState* state = program->boundIn) {
+    state->program = nullptr;
+    ++state->version;
+  }
+  program->owner->releaseProgram(program);
 }
 
 int uniformLocation(HookedProgram* program, const char* name) {

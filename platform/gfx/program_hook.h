@@ -47,6 +47,7 @@ HookedProgram* createProgram(IDirect3DDevice9* device, const ProgramSource& sour
                              std::string* errors);
 // Null returns the device to its generated fixed-function programs.
 void useProgram(IDirect3DDevice9* device, HookedProgram* program);
+// Releasing the program a device draws with returns that device to the generated programs.
 void releaseProgram(HookedProgram* program);
 
 // -1 when the program has no active uniform of that name.

@@ -142,6 +142,22 @@ TEST_F(ProgramHook, SamplersReadTheDeviceTextureStages) {
   texture->Release();
 }
 
+TEST(ProgramHookErrors, ReleasingTheBoundProgramFallsBackToFixedFunction) {
+  OffscreenDevice d(4, 4);
+  ASSERT_TRUE(d);
+  const char* red = "#version 330 core\nlayout(location = 0) out vec4 o;\nvoid main() { o = vec4(1, 0, 0, 1); }\n";
+  const char* vertex = "#version 330 core\nin vec4 p;\nvoid main() { gl_Position = p; }\n";
+  std::string errors;
+  gfx::HookedProgram* program =
+      gfx::createProgram(d.get(), {vertex, red, {{"p", gfx::Semantic::Position}}}, &errors);
+  ASSERT_NE(program, nullptr) << errors;
+  gfx::useProgram(d.get(), program);
+  d.drawQuad(0, 0, 4, 4, 0xFF00FF00);  // positions are pixels: the program's quad misses
+  gfx::releaseProgram(program);
+  d.drawQuad(0, 0, 4, 4, 0xFF00FF00);
+  EXPECT_EQ(d.pixel(1, 1), 0x00FF00u);
+}
+
 TEST(ProgramHookErrors, CompileErrorsAreReportedNotFatal) {
   OffscreenDevice d(4, 4);
   ASSERT_TRUE(d);
