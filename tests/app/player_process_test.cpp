@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tests/app/fixture_images.h"
+#include "tools/pack/pack_writer.h"
 #include "tests/app/player_process.h"
 
 namespace {
@@ -67,6 +68,54 @@ TEST(PlayerProcess, StartupFailuresNameTheirCause) {
     }
     if (c.description) writeFile(folder / "main.demo", kEmptyDescription);
     writeFile(folder / "main.demo.dat", "not a pack");
+    const PlayerRun run = runPlayerProcess(folder, c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.output;
+    EXPECT_TRUE(contains(run.output, c.expected)) << c.name << "\n" << run.output;
+  }
+}
+
+// Packs the files of `content` into `packPath`.
+void makePack(const fs::path& content, const fs::path& packPath) {
+  std::vector<std::string> skippedEmpty;
+  std::string error;
+  ASSERT_TRUE(writePack(collectFolder(content.string(), "", skippedEmpty), packPath.string(),
+                        PackWriteOptions{}, error))
+      << error;
+}
+
+TEST(PlayerProcess, PacksAreOpenedByNameOrAsDemoDat) {
+  struct Case {
+    const char* name;
+    const char* packName;
+    std::vector<std::string> arguments;
+    bool splash;
+    bool description;
+    const char* expected;
+    int exitCode;
+  };
+  const std::vector<std::string> capture = {"--capture", "out", "--frames", "1", "--mode", "32x24"};
+  auto with = [&capture](std::vector<std::string> more) {
+    more.insert(more.begin(), capture.begin(), capture.end());
+    return more;
+  };
+  const Case cases[] = {
+      {"default_pack", "demo.dat", with({}), true, true, "capture: 1 frames written", 0},
+      {"named_pack", "packs/show.dat", with({"packs/show.dat"}), true, true, "capture: 1 frames written", 0},
+      {"pack_without_splash", "demo.dat", with({}), false, true,
+       "Exiting Demo (Failure): Error loading demo.dat (splash)", 1},
+      {"pack_without_description", "demo.dat", with({}), true, false, "Error: Error loading demo", 1},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = freshFolder(c.name);
+    const fs::path content = folder / "content";
+    fs::create_directories(content);
+    if (c.splash) writeSplash(content);
+    if (c.description) writeFile(content / "main.demo", kEmptyDescription);
+    writeFile(content / "readme.txt", "a pack needs one file at least");
+    fs::create_directories((folder / c.packName).parent_path());
+    makePack(content, folder / c.packName);
+    fs::remove_all(content);  // the pack alone must serve
+
     const PlayerRun run = runPlayerProcess(folder, c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.output;
     EXPECT_TRUE(contains(run.output, c.expected)) << c.name << "\n" << run.output;
@@ -167,6 +216,11 @@ TEST(PlayerProcess, EndDemoStopsAfterTheFrameThatAskedIsPresented) {
   EXPECT_TRUE(fs::exists(folder / "out" / "frame_00002.png")) << run.output;
   EXPECT_FALSE(fs::exists(folder / "out" / "frame_00003.png")) << run.output;
   EXPECT_TRUE(contains(run.output, "capture: 3 frames written")) << run.output;
+
+  // Without capture the same demo plays on the real clock (offscreen here, full screen as the
+  // dialog's default) until its script ends it.
+  const PlayerRun realTime = runPlayerProcess(folder, {"--no-dialog", "--mode", "32x24", "main.demo"});
+  EXPECT_EQ(realTime.exitCode, 0) << realTime.output;
 }
 
 TEST(PlayerProcess, HelpAndBadOptions) {
