@@ -4,7 +4,6 @@
 
 #include "app/process_state.h"
 #include "platform/gfx/d3d9.h"
-#include "app/subsystem_links.h"
 #include "platform/shell/keyboard.h"
 
 int32_t loaderWidth = 0;
@@ -21,8 +20,8 @@ void initLoaderScreen() {
   loaderWidth = static_cast<int32_t>(desc.Width);
   loaderHeight = static_cast<int32_t>(desc.Height);
 
-  loadLoaderTexture("loader.jpg", loaderTexture);
-  loadLoaderTexture("loader_bar.jpg", loaderBarTexture);
+  loadTexture("loader.jpg", loaderTexture);
+  loadTexture("loader_bar.jpg", loaderBarTexture);
 }
 
 void drawLoaderQuad(const TextureHandle& texture, float fraction) {

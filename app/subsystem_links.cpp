@@ -31,6 +31,3 @@ void renderDemoFrame() {
 float demoSceneTime() {
   return sceneTime;
 }
-
-// Until the texture loader exists the loader screen shows its background only.
-void loadLoaderTexture(const std::string&, TextureHandle&) {}

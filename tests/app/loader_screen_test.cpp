@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/read_back.h"
 #include "platform/gfx/recording.h"
+#include "store/rw_database_filesystem.h"
+#include "tests/app/fixture_images.h"
 #include "tests/app/test_device.h"
 
 namespace {
@@ -51,6 +55,27 @@ TEST_F(LoaderScreen, SizeComesFromTheFirstRenderTarget) {
   initLoaderScreen();
   EXPECT_EQ(loaderWidth, kWidth);
   EXPECT_EQ(loaderHeight, kHeight);
+}
+
+TEST_F(LoaderScreen, PicturesComeFromTheStoreAndMayBeMissing) {
+  openDevice(true);
+  const std::filesystem::path folder = std::filesystem::absolute("loader_pictures");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::vector<uint8_t> png = encodeSolidPng(4, 4, 10, 20, 30);
+  std::ofstream(folder / "loader.jpg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  RwDatabaseFilesystem store;
+  activeStore = &store;
+  initLoaderScreen();
+  activeStore = nullptr;
+  std::filesystem::current_path(before);
+
+  EXPECT_TRUE(loaderTexture);       // "loader.jpg" is there
+  EXPECT_FALSE(loaderBarTexture);   // "loader_bar.jpg" is not, and nothing complains
 }
 
 TEST_F(LoaderScreen, HalfProgressRecordsGreyAndACutOffBar) {
