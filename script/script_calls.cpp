@@ -28,9 +28,9 @@ class ScriptFolderScope {
 
 // Arguments a function does not take are not set (the engine would refuse to run it), so a
 // function of fewer parameters runs as the engine runs any function whose arguments were left
-// as Prepare() cleared them.  Only an object reference must really be there: a function whose
-// third parameter cannot take the object is not run, so the script never reads through a null
-// reference.
+// as Prepare() cleared them.  Only the object must really be there, and be what the parameter
+// says: a function whose third parameter cannot take it is not run, so the script never reads
+// through a null reference or treats the object as a type of another size.
 using ArgumentSetter = bool (*)(asIScriptContext* context, const void* arguments);
 
 struct FloatArgument {
@@ -44,6 +44,7 @@ struct ObjectArguments {
   int32_t first;
   int32_t second;
   void* object;
+  const char* objectType;
 };
 
 bool setNoArguments(asIScriptContext*, const void*) { return true; }
@@ -72,8 +73,12 @@ bool setObjectArguments(asIScriptContext* context, const void* arguments) {
   if (!takesArgument(context, 2)) return false;
   context->SetArgDWord(0, static_cast<asDWORD>(values.first));
   context->SetArgDWord(1, static_cast<asDWORD>(values.second));
+  int typeId = 0;
   asDWORD modifiers = asTM_NONE;
-  if (context->GetFunction()->GetParam(2, nullptr, &modifiers) < 0) return false;
+  if (context->GetFunction()->GetParam(2, &typeId, &modifiers) < 0 ||
+      typeId != context->GetEngine()->GetTypeIdByDecl(values.objectType)) {
+    return false;
+  }
   const int set = modifiers & asTM_INOUTREF ? context->SetArgAddress(2, values.object)
                                             : context->SetArgObject(2, values.object);
   return set >= 0;
@@ -148,7 +153,7 @@ void callSceneFunction1Float1Int(ScriptManager& manager, const std::string& scri
 
 void callSceneFunctionWithObject(ScriptManager& manager, const std::string& scriplet,
                                  const std::string& function, int32_t first, int32_t second,
-                                 void* object) {
-  const ObjectArguments arguments{first, second, object};
+                                 void* object, const char* objectType) {
+  const ObjectArguments arguments{first, second, object, objectType};
   callSceneFunctionWith(manager, scriplet, function, setObjectArguments, &arguments);
 }

@@ -159,10 +159,12 @@ void callSceneFunction1Float(ScriptManager& manager, const std::string& scriplet
 // The integer is passed as a float: the called function takes (float, float).
 void callSceneFunction1Float1Int(ScriptManager& manager, const std::string& scriplet,
                                  const std::string& function, float value, int32_t number);
-// For host code that lets a script fill an object: (int, int, object) arguments.
+// For host code that lets a script fill an object: (int, int, object) arguments.  `object` is
+// a host object of the script type `objectType`; a function whose third parameter is of another
+// type is not run.
 void callSceneFunctionWithObject(ScriptManager& manager, const std::string& scriplet,
                                  const std::string& function, int32_t first, int32_t second,
-                                 void* object);
+                                 void* object, const char* objectType = "vectorN");
 
 // Extern values marked "global" in one active scene feed the same-named "import" externs of
 // the others.  Called once per frame with the active scene names.

@@ -270,15 +270,17 @@ TEST_F(ScriptHost, TheObjectVariantPassesTwoIntegersAndTheObject) {
   compile("s",
           "int w = 0; int h = 0;\n"
           "void fill(int a, int b, vector3 &v) { w = a; h = b; v.y = 9; }\n"
-          "void wrong(int a, int b) { w = -1; }\n"
+          "void noObject(int a, int b) { w = -1; }\n"
+          "void otherType(int a, int b, color &c) { w = -2; c.a = 1; }\n"
           "void render(float t) {}\n");
   float target[3] = {0, 0, 0};
-  callSceneFunctionWithObject(manager, "s", "fill", 4, 5, target);
+  callSceneFunctionWithObject(manager, "s", "fill", 4, 5, target, "vector3");
   EXPECT_EQ(global<int>("s", "w"), 4);
   EXPECT_EQ(global<int>("s", "h"), 5);
   EXPECT_EQ(target[1], 9.0f);
-  callSceneFunctionWithObject(manager, "s", "wrong", 4, 5, target);
-  EXPECT_EQ(global<int>("s", "w"), 4) << "a function without the object parameter is not run";
+  callSceneFunctionWithObject(manager, "s", "noObject", 4, 5, target, "vector3");
+  callSceneFunctionWithObject(manager, "s", "otherType", 4, 5, target, "vector3");
+  EXPECT_EQ(global<int>("s", "w"), 4) << "only a function taking the object's type runs";
 }
 
 TEST_F(ScriptHost, ANestedSceneCallRestoresTheTrace) {
