@@ -10,7 +10,7 @@
 #include <cstring>
 #include <limits>
 
-#include "store/host_path.h"
+#include "platform/shell/files.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct GzClose {
 using GzFile = std::unique_ptr<gzFile_s, GzClose>;
 
 GzFile openPackFile(const std::string& path) {
-  GzFile file(gzopen(hostPathOf(path).c_str(), "rb"));
+  GzFile file(gzopen(shell::resolvePath(path).c_str(), "rb"));
   if (file) gzbuffer(file.get(), 1 << 20);
   return file;
 }

@@ -1,15 +1,16 @@
 // The folder store: cache keys of loose file names, and loading whole files through a handler.
 #include "store/rw_database_filesystem.h"
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <system_error>
 
+#include "platform/shell/files.h"
 #include "store/current_script_folder.h"
-#include "store/host_path.h"
 
 namespace {
 
@@ -19,13 +20,17 @@ std::string currentDirectory() {
   return error ? std::string() : directory;
 }
 
+struct FileClose {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileClose>;
+
 // Opens `name` for binary reading and gives its size; false when it cannot be opened or is
 // too large for the 32-bit sizes of the store.
-bool openSized(const std::string& name, std::ifstream& file, uint32_t& size) {
-  file.open(hostPathOf(name), std::ios::binary);
-  if (!file) return false;
-  file.seekg(0, std::ios::end);
-  const std::streamoff end = file.tellg();
+bool openSized(const std::string& name, File& file, uint32_t& size) {
+  file.reset(shell::openFile(name, "rb"));
+  if (!file || fseeko(file.get(), 0, SEEK_END) != 0) return false;
+  const off_t end = ftello(file.get());
   if (end < 0 || static_cast<uint64_t>(end) > std::numeric_limits<uint32_t>::max()) return false;
   size = static_cast<uint32_t>(end);
   return true;
@@ -60,17 +65,16 @@ bool RwDatabaseFilesystem::load(const std::string& name, RwDataHandler& handler,
   if (cache.share(key, handle)) return true;
   if (name.empty()) return false;
 
-  std::ifstream file;
+  File file;
   uint32_t size = 0;
   if (!openSized(name, file, size) || size == 0) {
     missing += key;
     return false;
   }
-  file.seekg(0, std::ios::beg);
   std::unique_ptr<char[]> buffer(new char[size]);
   // A file that shrank or cannot be read is as unreadable as a missing one: a handler must
   // never build an object from a partly filled buffer.
-  if (!file.read(buffer.get(), size)) {
+  if (fseeko(file.get(), 0, SEEK_SET) != 0 || std::fread(buffer.get(), 1, size, file.get()) != size) {
     missing += key;
     return false;
   }
@@ -82,7 +86,7 @@ bool RwDatabaseFilesystem::load(const std::string& name, RwDataHandler& handler,
 }
 
 uint32_t RwDatabaseFilesystem::getSize(const std::string& name) {
-  std::ifstream file;
+  File file;
   uint32_t size = 0;
   return openSized(name, file, size) ? size : 0;
 }

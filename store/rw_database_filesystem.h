@@ -3,9 +3,9 @@
 //
 // A file is cached under a key derived from its name: the current directory's text is cut
 // off the front, `currentScriptFolder` is put in front, and the first "..\" with everything
-// before it is dropped; the file itself is always opened with the name as given, backslashes
-// turned into the host's separator and letter case matched against the folder's entries when
-// the exact name does not exist.  Use: construct, publish as `activeStore`, call `load`.
+// before it is dropped; the file itself is always opened with the name as given, through the
+// shell's translation of backslashes and letter case.  Use: construct, publish as
+// `activeStore`, call `load`.
 #pragma once
 
 #include <cstdint>
