@@ -21,6 +21,8 @@ namespace {
 constexpr ScriptRegistration kRegistrationList[] = {
     {"strings", registerStringType},
     {"math value types", registerMathTypes},
+    {"textures", registerTextures},
+    {"render state and camera", registerRenderState},
     {"typed arrays", registerTypedArrays},
     {"script host natives", registerScriptHostNatives},
     {"global functions", registerGlobalFunctions},
