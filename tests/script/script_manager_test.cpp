@@ -348,3 +348,20 @@ TEST_F(ScriptHost, TheWatchdogAbortsAnEndlessCallAndNamesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RegistrationList, StartsWithStringsAndEndsWithGlobalFunctionsAndCutsAtAName) {
+  const std::span<const ScriptRegistration> all = scriptRegistrationList();
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_STREQ(all.front().name, "strings");
+  EXPECT_STREQ(all.back().name, "global functions");
+  EXPECT_STREQ(all[all.size() - 2].name, "script host natives");
+
+  const std::span<const ScriptRegistration> prefix = scriptRegistrationsThrough("math value types");
+  ASSERT_EQ(prefix.size(), 2u);
+  EXPECT_STREQ(prefix.back().name, "math value types");
+  EXPECT_EQ(scriptRegistrationsThrough("no such routine").size(), all.size());
+}
+
+}  // namespace
