@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "store/host_path.h"
+#include "platform/shell/files.h"
 
 std::string scriptOutputPath(const std::string& name) {
   if (name.empty() || name[0] == '/' || name[0] == '\\') return {};
@@ -17,5 +17,5 @@ std::string scriptOutputPath(const std::string& name) {
     if (name.compare(start, end - start, "..") == 0) return {};
     start = end + 1;
   }
-  return hostPathOf(name);
+  return shell::resolvePath(name);
 }
