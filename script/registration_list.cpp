@@ -11,10 +11,6 @@
 #include "scriptlib/register_math_types.h"
 #include "scriptlib/register_strings.h"
 #include "scriptlib/register_typed_arrays.h"
-#include "scriptlib/register_global_functions.h"
-#include "scriptlib/register_math_types.h"
-#include "scriptlib/register_strings.h"
-#include "scriptlib/register_typed_arrays.h"
 
 namespace {
 
