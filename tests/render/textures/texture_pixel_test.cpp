@@ -99,6 +99,19 @@ TEST_F(TexturePixelTest, RenderToTextureClearsOpaqueAndDrawsIntoTheTexture) {
   textureRenderToTexture(target, "painter", "paintGreen", color(1, 0, 0, 0));
   for (D3DCOLOR p : targetPixels(target)) ASSERT_EQ(p, 0xFF00FF00u);
   EXPECT_EQ(screen.pixel(5, 5), kBlue);  // the screen's target is back and untouched
+
+  // A target of another size than the screen (the depth buffer in use must still cover it):
+  // the overlay's size is the target's, and it covers all of it.
+  setSharedTexture("green", solidTexture(0xFF00FF00));
+  ASSERT_TRUE(compileScriplet("painter", R"(
+      texture sharedGreen = getSharedTexture("green");
+      void overlayGreen() { sharedGreen.renderOverlay(0, 0); }
+      void render(float t) {}
+  )", manager, errors)) << errors;
+  TextureHandle tall = createRenderTarget(24, 30);
+  textureRenderToTexture(tall, "painter", "overlayGreen", color(1, 0, 0, 0));
+  const std::vector<D3DCOLOR> pixels = targetPixels(tall);
+  for (size_t i = 0; i < pixels.size(); ++i) ASSERT_EQ(pixels[i], 0xFF00FF00u) << "pixel " << i;
 }
 
 TEST_F(TexturePixelTest, FillByScriptPacksTruncatedBytesBlueFirst) {
