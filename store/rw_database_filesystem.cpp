@@ -1,6 +1,7 @@
 // The folder store: cache keys of loose file names, and loading whole files through a handler.
 #include "store/rw_database_filesystem.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdio>
@@ -25,11 +26,15 @@ struct FileClose {
 };
 using File = std::unique_ptr<std::FILE, FileClose>;
 
-// Opens `name` for binary reading and gives its size; false when it cannot be opened or is
-// too large for the 32-bit sizes of the store.
+// Opens `name` for binary reading and gives its size; false when it cannot be opened, is not
+// a regular file (folders open for reading too, but hold no file's bytes), or is too large
+// for the 32-bit sizes of the store.
 bool openSized(const std::string& name, File& file, uint32_t& size) {
   file.reset(shell::openFile(name, "rb"));
-  if (!file || fseeko(file.get(), 0, SEEK_END) != 0) return false;
+  struct stat info;
+  if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode) ||
+      fseeko(file.get(), 0, SEEK_END) != 0)
+    return false;
   const off_t end = ftello(file.get());
   if (end < 0 || static_cast<uint64_t>(end) > std::numeric_limits<uint32_t>::max()) return false;
   size = static_cast<uint32_t>(end);

@@ -110,12 +110,15 @@ TEST_F(FolderStoreTest, LetterCaseMakesAnotherEntryButFindsTheSameFile) {
 
 TEST_F(FolderStoreTest, FailuresAppendTheKeyAndCacheNothing) {
   writeFile("empty.txt", "");
+  std::filesystem::create_directory("folder");
   ProbeHandle handle;
   EXPECT_FALSE(load("none.txt", handle));
   EXPECT_FALSE(load("empty.txt", handle));
-  EXPECT_EQ(missing, "none.txtempty.txt");
+  EXPECT_FALSE(load("folder", handle));
+  EXPECT_EQ(missing, "none.txtempty.txtfolder");
   EXPECT_FALSE(load("", handle));
-  EXPECT_EQ(missing, "none.txtempty.txt");
+  EXPECT_EQ(missing, "none.txtempty.txtfolder");
+  EXPECT_EQ(store.getSize("folder"), 0u);
   EXPECT_FALSE(handle);
   EXPECT_FALSE(store.isLoaded("empty.txt"));
   EXPECT_EQ(store.getSize("none.txt"), 0u);
