@@ -1,0 +1,61 @@
+#include "audio/capture_audio.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/capture_settings.h"
+#include "platform/audio/offline_output.h"
+#include "platform/audio/wav_writer.h"
+
+namespace {
+
+constexpr int64_t kMixRate = 44100;
+
+audio_platform::WavWriter wav;
+int64_t mixedFrames = 0;
+
+[[noreturn]] void failCaptureAudio(const std::string& path) {
+  std::fprintf(stderr, "\nquill: cannot write %s\n", path.c_str());
+  std::exit(1);
+}
+
+std::string wavPath() { return captureSettings.folder + "/audio.wav"; }
+
+// Mixes up to mix frame `end`, writing what belongs to written video frames.
+void mixUntil(int64_t end) {
+  const int64_t firstWritten = captureAudioFrameStart(captureSettings.firstWrittenFrame());
+  std::vector<float> stereo;
+  while (mixedFrames < end) {
+    const int64_t frames = std::min<int64_t>(end - mixedFrames, kMixRate);
+    stereo.resize(static_cast<size_t>(2 * frames));
+    audio_platform::renderOffline(stereo.data(), static_cast<size_t>(frames));
+    const int64_t skip = std::clamp<int64_t>(firstWritten - mixedFrames, 0, frames);
+    if (skip < frames && !wav.write(stereo.data() + 2 * skip, static_cast<size_t>(frames - skip))) {
+      failCaptureAudio(wavPath());
+    }
+    mixedFrames += frames;
+  }
+}
+
+}  // namespace
+
+int64_t captureAudioFrameStart(int64_t frame) {
+  return frame * kMixRate * captureSettings.fpsDenominator / captureSettings.fpsNumerator;
+}
+
+void beginCaptureAudio() {
+  audio_platform::useOfflineOutput();
+  mixedFrames = 0;
+  if (!wav.open(wavPath())) failCaptureAudio(wavPath());
+}
+
+void advanceCaptureAudio() { mixUntil(captureAudioFrameStart(captureSettings.frameIndex)); }
+
+void finishCaptureAudio() {
+  // The loop has moved past the last frame it wrote.
+  mixUntil(captureAudioFrameStart(captureSettings.frameIndex));
+  wav.close();
+}

@@ -1,0 +1,3 @@
+#include "audio/music_state.h"
+
+MusicState musicState;
