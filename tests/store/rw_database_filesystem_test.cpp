@@ -42,19 +42,7 @@ TEST(FolderCacheKey, DerivesFromDirectoryScriptFolderAndParentParts) {
   }
 }
 
-class FolderStoreTest : public ::testing::Test {
- protected:
-  void SetUp() override { Probe::alive = 0; }
-
-  bool load(const std::string& name, ProbeHandle& handle, uint32_t flags = 0) {
-    return store.load(name, handler, handle, flags, missing);
-  }
-
-  TempFolder folder;
-  RwDatabaseFilesystem store;
-  ProbeHandler handler;
-  std::string missing;
-};
+using FolderStoreTest = StoreTest<RwDatabaseFilesystem>;
 
 TEST_F(FolderStoreTest, ASecondSharedLoadSharesTheFirstObject) {
   writeFile("a.jpg", "bytes");

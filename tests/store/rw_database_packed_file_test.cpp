@@ -32,22 +32,12 @@ TEST(PackedCacheKey, DropsOneLeadingParentOrAddsTheScriptFolder) {
   currentScriptFolder.clear();
 }
 
-class PackedStoreTest : public ::testing::Test {
+class PackedStoreTest : public StoreTest<RwDatabasePackedFile> {
  protected:
-  void SetUp() override { Probe::alive = 0; }
-
   void openPack(const std::string& bytes) {
     writeFile("demo.dat", bytes);
     ASSERT_TRUE(store.open("demo.dat"));
   }
-  bool load(const std::string& name, ProbeHandle& handle, uint32_t flags = 0) {
-    return store.load(name, handler, handle, flags, missing);
-  }
-
-  TempFolder folder;
-  RwDatabasePackedFile store;
-  ProbeHandler handler;
-  std::string missing;
 };
 
 TEST_F(PackedStoreTest, OpenChecksTheMagicOnly) {

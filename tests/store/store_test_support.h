@@ -1,7 +1,9 @@
 // Helpers shared by the store tests: a temporary folder that is the current directory while
-// it lives, file writing, and a handler whose objects report their own destruction.
+// it lives, file writing, a handler whose objects report their own destruction, and a
+// fixture that loads through it.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -74,6 +76,22 @@ class ProbeHandler : public RwDataHandler {
   int calls = 0;
   const void* lastData = nullptr;
   bool fail = false;
+};
+
+// A store of type `Store` in a fresh current folder, loading through a ProbeHandler.
+template <class Store>
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Probe::alive = 0; }
+
+  bool load(const std::string& name, ProbeHandle& handle, uint32_t flags = 0) {
+    return store.load(name, handler, handle, flags, missing);
+  }
+
+  TempFolder folder;
+  Store store;
+  ProbeHandler handler;
+  std::string missing;
 };
 
 }  // namespace store_test
