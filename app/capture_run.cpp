@@ -13,6 +13,7 @@
 #include "app/capture_settings.h"
 #include "app/capture_writer.h"
 #include "app/process_state.h"
+#include "audio/capture_audio.h"
 #include "platform/gfx/read_back.h"
 #include "platform/shell/clock.h"
 
@@ -65,11 +66,13 @@ void beginCapture(const CaptureRequest& request) {
   shell::setVirtualClock(true);
   shell::setVirtualTimeMs(0);
   if (!writer.open(captureSettings.folder)) failCapture("cannot create the capture folder " + request.folder);
+  beginCaptureAudio();
   wallStart = std::chrono::steady_clock::now();
 }
 
 void advanceCaptureClock() {
   shell::setVirtualTimeMs(captureSettings.frameMilliseconds(captureSettings.frameIndex));
+  advanceCaptureAudio();
 }
 
 bool captureFrame() {
@@ -90,6 +93,7 @@ bool captureFrame() {
 }
 
 void endCapture() {
+  finishCaptureAudio();
   if (isatty(STDERR_FILENO)) std::fputc('\n', stderr);
   std::fprintf(stderr, "capture: %lld frames written to %s\n", static_cast<long long>(framesWritten),
                captureSettings.folder.c_str());

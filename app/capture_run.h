@@ -1,7 +1,8 @@
 // An offline capture run (`quill --capture DIR`): the shell's clock becomes a virtual clock
 // that the frame loop advances by exactly one frame period per frame, and every presented
 // frame from the first one at or after `--from` is read back and written as a PNG.  A line
-// on standard error shows the progress.  The settings are published in captureSettings
+// on standard error shows the progress.  The music is mixed along with the virtual clock and
+// written beside the frames as audio.wav (audio/capture_audio.h).  The settings are published in captureSettings
 // (capture_settings.h) for subsystems that follow the virtual clock.
 //
 //   beginCapture(request);                 // before anything reads the clock
