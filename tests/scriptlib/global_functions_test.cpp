@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/process_state.h"
 #include "scriptlib/shared_random.h"
@@ -220,6 +221,67 @@ TEST_F(ScriptTimelineFunctions, CurveValues) {
   EXPECT_EQ(runner.run<float>("float frameValue()"), 4.0f);
   EXPECT_EQ(runner.run<float>("float frameMissing()"), 0.0f);
   EXPECT_EQ(curveValues.count("none"), 1u);
+}
+
+// The curve and path values the timeline's evaluation rules give, as scripts read them.
+TEST_F(ScriptTimelineFunctions, CurveShapesThroughTheScriptFunction) {
+  struct Case {
+    int32_t mode;
+    std::vector<CurvePoint> points;
+    float t;
+    float expected;
+  };
+  const Case cases[] = {
+      {1, {{0, 0, 1}, {1, 10, 3}}, 0.5f, 9.5703125f},
+      {1, {{0, 0, 3}, {1, 10, 1}}, 0.5f, 0.4296875f},
+      {0, {{0.2f, 5, 1}, {1, 10, 1}}, 0.1f, 4.375f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    reachableCurves["shape"] = Curve{c.mode, c.points};
+    ASSERT_EQ(runner.compile("float f(float t) { return getCurveDataValue(\"shape\", t); }"), "");
+    asIScriptFunction* f = runner.engine()->GetModule("test")->GetFunctionByDecl("float f(float)");
+    asIScriptContext* context = runner.engine()->CreateContext();
+    context->Prepare(f);
+    context->SetArgFloat(0, c.t);
+    ASSERT_EQ(context->Execute(), asEXECUTION_FINISHED);
+    EXPECT_EQ(context->GetReturnFloat(), c.expected);
+    context->Release();
+  }
+}
+
+TEST_F(ScriptTimelineFunctions, PathKeyTypesThroughTheScriptFunction) {
+  struct Case {
+    int32_t keyType;
+    std::vector<D3DVECTOR> positions;  // keys evenly spaced from time 0 to lastTime
+    float lastTime;
+    float t;  // fraction of the whole track
+    D3DXVECTOR3 expected;
+  };
+  const Case cases[] = {
+      {0, {{0, 0, 0}, {2, 0, 0}}, 2, 0.5f, {1, 0, 0}},
+      {1, {{0, 0, 0}, {2, 0, 0}}, 2, 0.25f, {0.3125f, 0, 0}},
+      {3, {{0, 0, 0}, {2, 0, 0}}, 2, 0.5f, {0, 0, 0}},
+      {2, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, 2, 0.25f, {0.5f, 0.625f, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyType);
+    KeyTrack track;
+    track.keys.assign(c.positions.size(), CameraKey());
+    for (size_t i = 0; i < c.positions.size(); ++i) {
+      track.keys[i].keyType = c.keyType;
+      track.keys[i].weight = 1.0f;
+      track.keys[i].time = c.lastTime * static_cast<float>(i) /
+                           static_cast<float>(c.positions.size() - 1);
+      track.keys[i].position = c.positions[i];
+    }
+    reachableKeyTracks["path"] = track;
+    ASSERT_EQ(runner.compile("vector3 f() { return getPathDataValue(\"path\", " +
+                             std::to_string(c.t) + "); }"),
+              "");
+    const vector3 v = runner.run<vector3>("vector3 f()");
+    expectVector(v, c.expected.x, c.expected.y, c.expected.z, 1);
+  }
 }
 
 TEST_F(ScriptTimelineFunctions, PathValues) {
