@@ -1,14 +1,14 @@
 // Conversions between numbers and strings, string length and substrings, and the loading of
 // a text file of the data store into a string.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "app/process_state.h"
 #include "scriptlib/register_global_functions.h"
 #include "scriptlib/registration_tables.h"
-#include "store/rw_database.h"
+#include "scriptlib/script_text_file.h"
 
 namespace {
 
@@ -64,14 +64,8 @@ void substr(const std::string& s, int start, int count, std::string& out) {
 }
 
 void loadStringFromFile(const std::string& name, std::string& out) {
-  RwDataHandler_Text handler;
   RwTextHandle text;
-  std::string missing;
-  if (!activeStore->load(name, handler, text, LOAD_UNIQUE, missing) || !missing.empty() ||
-      !text) {
-    return;
-  }
-  out = text.get();
+  if (loadScriptText(name, text)) out = text.get();
 }
 
 }  // namespace

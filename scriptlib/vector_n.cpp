@@ -1,16 +1,16 @@
 // `vectorN`: a float array of its own or a view of someone else's floats, and its text file
 // form. Every access is range-tested against the array or the viewed count, so a script can
 // never reach outside either.
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/process_state.h"
 #include "scriptlib/math_types.h"
 #include "scriptlib/script_file_path.h"
+#include "scriptlib/script_text_file.h"
 #include "store/current_script_folder.h"
-#include "store/rw_database.h"
 
 vectorN::vectorN(int count) : elements(count > 0 ? static_cast<size_t>(count) : 0, 0.0f) {}
 
@@ -86,14 +86,8 @@ void vectorN::writeToFile(const std::string& name) const {
 }
 
 void vectorN::readFromFile(const std::string& name) {
-  RwDataHandler_Text handler;
   RwTextHandle text;
-  std::string missing;
-  if (!activeStore->load(name, handler, text, LOAD_UNIQUE, missing) || !missing.empty() ||
-      !text) {
-    return;
-  }
-  readFromText(text.get());
+  if (loadScriptText(name, text)) readFromText(text.get());
 }
 
 void vectorN::readFromText(const char* text) {

@@ -55,48 +55,47 @@ class MatrixStack final : public ID3DXMatrixStack {
   }
 
   HRESULT RotateAxis(const D3DXVECTOR3* axis, float angle) override {
-    D3DXMATRIX rotation;
-    return MultMatrix(D3DXMatrixRotationAxis(&rotation, axis, angle));
+    return after(rotationAxis(axis, angle));
   }
-
   HRESULT RotateAxisLocal(const D3DXVECTOR3* axis, float angle) override {
-    D3DXMATRIX rotation;
-    return MultMatrixLocal(D3DXMatrixRotationAxis(&rotation, axis, angle));
+    return before(rotationAxis(axis, angle));
   }
-
   HRESULT RotateYawPitchRoll(float yaw, float pitch, float roll) override {
-    D3DXMATRIX rotation;
-    return MultMatrix(D3DXMatrixRotationYawPitchRoll(&rotation, yaw, pitch, roll));
+    return after(rotationYawPitchRoll(yaw, pitch, roll));
   }
-
   HRESULT RotateYawPitchRollLocal(float yaw, float pitch, float roll) override {
-    D3DXMATRIX rotation;
-    return MultMatrixLocal(D3DXMatrixRotationYawPitchRoll(&rotation, yaw, pitch, roll));
+    return before(rotationYawPitchRoll(yaw, pitch, roll));
   }
-
-  HRESULT Scale(float x, float y, float z) override {
-    D3DXMATRIX scaling;
-    return MultMatrix(D3DXMatrixScaling(&scaling, x, y, z));
-  }
-
-  HRESULT ScaleLocal(float x, float y, float z) override {
-    D3DXMATRIX scaling;
-    return MultMatrixLocal(D3DXMatrixScaling(&scaling, x, y, z));
-  }
-
-  HRESULT Translate(float x, float y, float z) override {
-    D3DXMATRIX translation;
-    return MultMatrix(D3DXMatrixTranslation(&translation, x, y, z));
-  }
-
+  HRESULT Scale(float x, float y, float z) override { return after(scaling(x, y, z)); }
+  HRESULT ScaleLocal(float x, float y, float z) override { return before(scaling(x, y, z)); }
+  HRESULT Translate(float x, float y, float z) override { return after(translation(x, y, z)); }
   HRESULT TranslateLocal(float x, float y, float z) override {
-    D3DXMATRIX translation;
-    return MultMatrixLocal(D3DXMatrixTranslation(&translation, x, y, z));
+    return before(translation(x, y, z));
   }
 
   D3DXMATRIX* GetTop() override { return &entries.back(); }
 
  private:
+  HRESULT after(const D3DXMATRIX& m) { return MultMatrix(&m); }
+  HRESULT before(const D3DXMATRIX& m) { return MultMatrixLocal(&m); }
+
+  static D3DXMATRIX rotationAxis(const D3DXVECTOR3* axis, float angle) {
+    D3DXMATRIX m;
+    return *D3DXMatrixRotationAxis(&m, axis, angle);
+  }
+  static D3DXMATRIX rotationYawPitchRoll(float yaw, float pitch, float roll) {
+    D3DXMATRIX m;
+    return *D3DXMatrixRotationYawPitchRoll(&m, yaw, pitch, roll);
+  }
+  static D3DXMATRIX scaling(float x, float y, float z) {
+    D3DXMATRIX m;
+    return *D3DXMatrixScaling(&m, x, y, z);
+  }
+  static D3DXMATRIX translation(float x, float y, float z) {
+    D3DXMATRIX m;
+    return *D3DXMatrixTranslation(&m, x, y, z);
+  }
+
   std::vector<D3DXMATRIX> entries;
   ULONG references = 1;
 };
