@@ -222,11 +222,13 @@ D3DXMATRIX* D3DXMatrixScaling(D3DXMATRIX* out, float sx, float sy, float sz) {
   return out;
 }
 
-D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovy, float aspect, float zn,
-                                       float zf) {
+namespace {
+
+// Both left-handed perspectives differ only in how they scale x and y.
+D3DXMATRIX* perspectiveLH(D3DXMATRIX* out, float xScale, float yScale, float zn, float zf) {
   D3DXMatrixIdentity(out);
-  out->m[0][0] = 1.0f / (aspect * tanf(fovy / 2.0f));
-  out->m[1][1] = 1.0f / tanf(fovy / 2.0f);
+  out->m[0][0] = xScale;
+  out->m[1][1] = yScale;
   out->m[2][2] = zf / (zf - zn);
   out->m[2][3] = 1.0f;
   out->m[3][2] = (zf * zn) / (zn - zf);
@@ -234,15 +236,16 @@ D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovy, float aspect
   return out;
 }
 
+}  // namespace
+
+D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovy, float aspect, float zn,
+                                       float zf) {
+  return perspectiveLH(out, 1.0f / (aspect * tanf(fovy / 2.0f)), 1.0f / tanf(fovy / 2.0f), zn,
+                       zf);
+}
+
 D3DXMATRIX* D3DXMatrixPerspectiveLH(D3DXMATRIX* out, float w, float h, float zn, float zf) {
-  D3DXMatrixIdentity(out);
-  out->m[0][0] = 2.0f * zn / w;
-  out->m[1][1] = 2.0f * zn / h;
-  out->m[2][2] = zf / (zf - zn);
-  out->m[3][2] = (zn * zf) / (zn - zf);
-  out->m[2][3] = 1.0f;
-  out->m[3][3] = 0.0f;
-  return out;
+  return perspectiveLH(out, 2.0f * zn / w, 2.0f * zn / h, zn, zf);
 }
 
 D3DXMATRIX* D3DXMatrixOrthoLH(D3DXMATRIX* out, float w, float h, float zn, float zf) {
