@@ -641,25 +641,25 @@ TEST(DevicePixels, ColorFillUpdateTextureAndGeneratedMipLevels) {
   texture->Release();
 }
 
+// Both back buffer formats the player asks for (32-bit X8R8G8B8, 16-bit R5G6B5).
 TEST(DevicePixels, PresentShowsTheTopRowAtTheTop) {
-  OffscreenDevice d(16, 8);
-  ASSERT_TRUE(d);
-  std::vector<uint8_t> rgba;
-  int width = 0, height = 0;
-  EXPECT_FALSE(gfx::readBackBuffer(d.get(), rgba, width, height));
-  d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
-  d.drawQuad(0, 0, 16, 2, 0xFFFF0000);
-  d->Present(nullptr, nullptr, nullptr, nullptr);
-  ASSERT_TRUE(gfx::readBackBuffer(d.get(), rgba, width, height));
-  ASSERT_EQ(width, 16);
-  ASSERT_EQ(height, 8);
-  const uint8_t top[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
-  const size_t last = (size_t(height - 1) * width) * 4;
-  EXPECT_EQ(top[0], 255);
-  EXPECT_EQ(top[2], 0);
-  EXPECT_EQ(top[3], 255);
-  EXPECT_EQ(rgba[last + 0], 0);
-  EXPECT_EQ(rgba[last + 2], 255);
+  for (D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5}) {
+    OffscreenDevice d(16, 8, format, D3DFMT_D16);
+    ASSERT_TRUE(d);
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    EXPECT_FALSE(gfx::readBackBuffer(d.get(), rgba, width, height));
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    d.drawQuad(0, 0, 16, 2, 0xFFFF0000);
+    d->Present(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(gfx::readBackBuffer(d.get(), rgba, width, height));
+    ASSERT_EQ(width, 16);
+    ASSERT_EQ(height, 8);
+    const size_t last = (size_t(height - 1) * width) * 4;
+    const std::vector<uint8_t> top(rgba.begin(), rgba.begin() + 4), bottom(rgba.begin() + last, rgba.begin() + last + 4);
+    EXPECT_EQ(top, (std::vector<uint8_t>{255, 0, 0, 255})) << "format " << format;
+    EXPECT_EQ(bottom, (std::vector<uint8_t>{0, 0, 255, 255})) << "format " << format;
+  }
 }
 
 }  // namespace
