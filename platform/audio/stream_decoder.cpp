@@ -48,6 +48,9 @@ bool acceptedContainer(int format, StreamKinds kinds) {
 }
 
 constexpr size_t kReadFrames = 1024;
+// Rates outside this range are damaged headers; the resampler cannot size its buffers for them.
+constexpr int kLowestRate = 1000;
+constexpr int kHighestRate = 384000;
 
 }  // namespace
 
@@ -70,7 +73,8 @@ std::unique_ptr<StreamDecoder> StreamDecoder::open(const void* data, size_t size
   if (!state->file) return nullptr;
   std::unique_ptr<StreamDecoder> decoder(new StreamDecoder(std::move(state)));
   State& s = *decoder->state;
-  if (!acceptedContainer(s.info.format, kinds) || s.info.channels < 1 || s.info.samplerate < 1) {
+  if (!acceptedContainer(s.info.format, kinds) || s.info.channels < 1 || s.info.samplerate < kLowestRate ||
+      s.info.samplerate > kHighestRate) {
     return nullptr;
   }
   if (static_cast<uint32_t>(s.info.samplerate) != kMixRate) {

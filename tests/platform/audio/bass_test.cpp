@@ -116,6 +116,12 @@ TEST_F(MusicLibrary, ModulesAreNotStreamsAndOtherBytesAreNeither) {
   EXPECT_EQ(BASS_MusicLoad(TRUE, text.data(), 0, static_cast<DWORD>(text.size()), BASS_MUSIC_RAMP, 0), 0u);
   EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
   EXPECT_EQ(BASS_MusicLoad(TRUE, text.data(), 0, 0, BASS_MUSIC_RAMP, 0), 0u);
+
+  // A damaged header claiming 134 MHz.
+  std::vector<uint8_t> damaged = music_fixtures::makeWave(std::vector<int16_t>(100, 1));
+  const uint8_t rate[] = {0x22, 0x56, 0xFE, 0x07};
+  std::copy(rate, rate + 4, damaged.begin() + 24);
+  EXPECT_EQ(BASS_StreamCreateFile(TRUE, damaged.data(), 0, static_cast<DWORD>(damaged.size()), 0), 0u);
 }
 
 TEST_F(MusicLibrary, InstrumentHitsCarryNoteAndVolumeWhenHeard) {
