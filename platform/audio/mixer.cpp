@@ -122,8 +122,19 @@ void Mixer::playSound(std::unique_ptr<AudioSource> next) {
   sound = std::move(next);
 }
 
+void Mixer::close() {
+  std::lock_guard guard(lock);
+  channels.clear();
+  sound.reset();
+  closed = true;
+}
+
 void Mixer::mix(float* stereo, size_t frames) {
   std::lock_guard guard(lock);
+  if (closed) {
+    std::fill(stereo, stereo + 2 * frames, 0.0f);
+    return;
+  }
   for (size_t done = 0; done < frames; done += kChunkFrames) {
     mixChunk(stereo + 2 * done, std::min(kChunkFrames, frames - done));
   }

@@ -49,6 +49,10 @@ class Mixer {
   // notes heard by now.
   void mix(float* stereo, size_t frames);
 
+  // Drops every channel and the sound for good; mix() gives silence from then on.  For the
+  // process's exit, while the output's thread may still be running.
+  void close();
+
  private:
   struct Sync {
     uint32_t handle, instrument, note;
@@ -78,6 +82,7 @@ class Mixer {
   uint32_t nextHandle = 1;
   uint64_t mixedFrames = 0;
   uint64_t latencyFrames = 0;
+  bool closed = false;
   std::vector<float> scratch;
   std::vector<NoteHit> renderedHits;
 };

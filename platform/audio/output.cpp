@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -64,6 +65,8 @@ Mixer& theMixer() {
 
 void startOutput() {
   if (outputKind != OutputKind::none) return;
+  // The decoders go before the libraries they use are torn down at exit.
+  std::atexit([] { theMixer().close(); });
   if (openDevice(theMixer())) {
     outputKind = OutputKind::device;
     return;
