@@ -68,7 +68,7 @@ Device::~Device() {
 void Device::resetViewportAndScissor(const Surface& target) {
   state_.viewport = {0, 0, target.width(), target.height(), 0.0f, 1.0f};
   state_.scissor = {0, 0, LONG(target.width()), LONG(target.height())};
-  ++state_.version;
+  changedRasterState();
 }
 
 HRESULT Device::GetDeviceCaps(D3DCAPS9* caps) {

@@ -138,6 +138,11 @@ class Device final : public RefCounted<IDirect3DDevice9> {
     slot = value;
   }
   HRESULT draw(const DrawCall& call);
+  // Marks a change of what backends apply as raster, output-merger and sampler state.
+  void changedRasterState() {
+    ++state_.version;
+    ++state_.rasterVersion;
+  }
   // A standalone surface after the checks every surface kind shares.
   HRESULT createSurface(UINT width, UINT height, const FormatInfo& format, DWORD usage, DWORD pool,
                         IDirect3DSurface9** surface);

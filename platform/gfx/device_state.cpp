@@ -110,6 +110,7 @@ void setDefaultStates(DeviceState& state, bool autoDepthStencil, float maxPointS
   state.material = {};
   state.clipPlanes = {};
   ++state.version;
+  ++state.rasterVersion;
 }
 
 }  // namespace gfx

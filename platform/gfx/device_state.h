@@ -58,8 +58,11 @@ struct DeviceState {
   Surface* depthStencil = nullptr;
   HookedProgram* program = nullptr;
   BOOL softwareVertexProcessing = FALSE;
-  // Bumped by every change, so backends can skip re-sending what has not changed.
+  // Bumped by every change, so backends can skip re-sending what has not changed; the
+  // raster version only by changes of render and sampler states, textures, viewport,
+  // scissor and targets (not by transforms, lights or material, which change per object).
   uint64_t version = 1;
+  uint64_t rasterVersion = 1;
 };
 
 // The reference defaults of a fresh device (ZENABLE follows EnableAutoDepthStencil).

@@ -53,7 +53,7 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
                  uint64_t(viewport->Y) + viewport->Height > target->height()))
     return D3DERR_INVALIDCALL;
   state_.viewport = *viewport;
-  ++state_.version;
+  changedRasterState();
   return D3D_OK;
 }
 
@@ -133,7 +133,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   log_.add("SetRenderState", state, value);
   if (state >= D3DRS_TABLE_SIZE) return D3DERR_INVALIDCALL;
   state_.renderStates[state] = value;
-  ++state_.version;
+  changedRasterState();
   return D3D_OK;
 }
 
@@ -157,7 +157,7 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   if (stage >= D3DMAXSAMPLERS) return D3DERR_INVALIDCALL;
   replaceReference(state_.textures[stage], texture);
   state_.textureStorages[stage] = storage;
-  ++state_.version;
+  changedRasterState();
   return D3D_OK;
 }
 
@@ -187,7 +187,7 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
   log_.add("SetSamplerState", sampler, type, value);
   if (sampler >= D3DMAXSAMPLERS || type >= D3DSAMP_TABLE_SIZE) return D3DERR_INVALIDCALL;
   state_.samplerStates[sampler][type] = value;
-  ++state_.version;
+  changedRasterState();
   return D3D_OK;
 }
 
@@ -195,7 +195,7 @@ HRESULT Device::SetScissorRect(const RECT* rect) {
   if (rect) log_.add("SetScissorRect", rect->left, rect->top, rect->right, rect->bottom);
   if (!rect) return D3DERR_INVALIDCALL;
   state_.scissor = *rect;
-  ++state_.version;
+  changedRasterState();
   return D3D_OK;
 }
 

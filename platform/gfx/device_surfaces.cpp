@@ -150,7 +150,7 @@ HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   if (target && !(target->storage().usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
   replaceReference(state_.renderTargets[index], target);
   if (index == 0) resetViewportAndScissor(*target);
-  ++state_.version;
+  changedRasterState();
   return D3D_OK;
 }
 
@@ -167,7 +167,7 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface) {
   log_.add("SetDepthStencilSurface", ResourceName{"Surface", target ? target->storage().id : 0u});
   if (target && !target->storage().format.depth) return D3DERR_INVALIDCALL;
   replaceReference(state_.depthStencil, target);
-  ++state_.version;
+  changedRasterState();
   return D3D_OK;
 }
 

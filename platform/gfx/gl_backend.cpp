@@ -123,6 +123,13 @@ void GlBackend::shutDown() {
 
 // [SECTION] textures
 
+void GlBackend::bindForTransfer(GLenum target, GLuint texture) {
+  // Unit 0 may hold a texture a draw samples: make the next draw bind its textures again.
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(target, texture);
+  appliedRasterVersion_ = 0;
+}
+
 GLenum GlBackend::textureTarget(const TextureStorage& storage) const {
   switch (storage.type) {
     case D3DRTYPE_CUBETEXTURE: return GL_TEXTURE_CUBE_MAP;
@@ -143,7 +150,7 @@ void GlBackend::createTexture(TextureStorage& storage) {
   const GLenum target = textureTarget(storage);
   GLuint name = 0;
   glGenTextures(1, &name);
-  glBindTexture(target, name);
+  bindForTransfer(target, name);
   glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(storage.levels - 1));
   if (!f.compressed && !storage.format.depth) glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle);
@@ -194,7 +201,7 @@ void GlBackend::uploadImage(TextureStorage& storage, UINT face, UINT level) {
   const GLenum target = textureTarget(storage);
   const std::vector<uint8_t>& bytes = storage.bytes(face, level);
   const GLsizei w = GLsizei(storage.levelWidth(level)), h = GLsizei(storage.levelHeight(level));
-  glBindTexture(target, storage.backendName);
+  bindForTransfer(target, storage.backendName);
   const GLenum image = imageTarget(storage, face);
   if (f.compressed) {
     glCompressedTexImage2D(image, GLint(level), f.internalFormat, w, h, 0, GLsizei(bytes.size()),
@@ -211,7 +218,7 @@ void GlBackend::readImage(TextureStorage& storage, UINT face, UINT level) {
   std::vector<uint8_t>& bytes = storage.bytes(face, level);
   if (!alive_ || !storage.backendName) return;
   const GlFormat f = glFormat(storage.format.format);
-  glBindTexture(textureTarget(storage), storage.backendName);
+  bindForTransfer(textureTarget(storage), storage.backendName);
   const GLenum image = imageTarget(storage, face);
   if (f.compressed) {
     GLint size = 0;
@@ -225,7 +232,7 @@ void GlBackend::readImage(TextureStorage& storage, UINT face, UINT level) {
 void GlBackend::generateMipmaps(TextureStorage& storage) {
   if (!alive_ || !storage.backendName) return;
   const GLenum target = textureTarget(storage);
-  glBindTexture(target, storage.backendName);
+  bindForTransfer(target, storage.backendName);
   glGenerateMipmap(target);
 }
 

@@ -82,6 +82,7 @@ class GlBackend final : public Backend {
   // gl_backend.cpp
   GLenum textureTarget(const TextureStorage& storage) const;
   GLenum imageTarget(const TextureStorage& storage, UINT face) const;
+  void bindForTransfer(GLenum target, GLuint texture);
   // Binds (creating on first use) the framebuffer of the state's render targets.
   void bindTargets(const DeviceState& state);
   GLuint framebufferFor(const SurfaceImage* colours, size_t colourCount, const SurfaceImage* depth);

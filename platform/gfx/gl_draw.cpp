@@ -367,10 +367,10 @@ void GlBackend::draw(const DeviceState& state, const DrawCall& call) {
     else uploadConventionUniforms(*program, state);
     program->uploadedVersion = state.version;
   }
-  if (appliedRasterVersion_ != state.version) {
+  if (appliedRasterVersion_ != state.rasterVersion) {
     applyRasterStates(state);
     applySamplers(state);
-    appliedRasterVersion_ = state.version;
+    appliedRasterVersion_ = state.rasterVersion;
   }
   applyProgramSwitches(*program, state);
 

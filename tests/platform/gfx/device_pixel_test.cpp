@@ -286,6 +286,26 @@ IDirect3DTexture9* makeTexture(OffscreenDevice& d, UINT width, UINT height, UINT
   return texture;
 }
 
+// Filling another texture between two draws must not change what the stage samples.
+TEST(DevicePixels, UploadsBetweenDrawsLeaveTheBoundTexturesAlone) {
+  OffscreenDevice d(4, 4);
+  ASSERT_TRUE(d);
+  IDirect3DTexture9* bound = makeTexture(d, 1, 1, 1, D3DFMT_A8R8G8B8, {{0x00, 0x00, 0xFF, 0xFF}});
+  ASSERT_TRUE(bound);
+  d->SetTexture(0, bound);
+  d.drawQuad(0, 0, 4, 4, 0xFFFFFFFF);
+  IDirect3DTexture9* other = makeTexture(d, 1, 1, 1, D3DFMT_A8R8G8B8, {{0xFF, 0x00, 0x00, 0xFF}});
+  ASSERT_TRUE(other);
+  D3DMATRIX world{};
+  world._11 = world._22 = world._33 = world._44 = 1;
+  d->SetTransform(D3DTS_WORLD, &world);  // a change that does not touch the samplers
+  d.drawQuad(0, 0, 4, 4, 0xFFFFFFFF);
+  EXPECT_EQ(d.pixel(2, 2), 0xFF0000u);
+  d->SetTexture(0, nullptr);
+  bound->Release();
+  other->Release();
+}
+
 TEST(DevicePixels, PointAndLinearFilteringOfATwoTexelTexture) {
   const UINT width = 64;
   OffscreenDevice d(width, 4);
