@@ -68,56 +68,44 @@ void reportMemory(benchmark::State& state, size_t heapKept) {
   state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-bool compileAll(benchmark::State& state, const std::vector<std::string>& sources,
-                ScriptManager& (*managerFor)(int scene)) {
-  for (int i = 0; i < kScenes; ++i) {
-    std::string errorLog;
-    if (!compileScriplet("scene" + std::to_string(i), sources[i], managerFor(i), errorLog)) {
-      state.SkipWithError(errorLog.c_str());
-      return false;
-    }
-  }
-  return true;
-}
-
 std::vector<std::unique_ptr<ScriptManager>> managers;
 
-void BM_Compile200ScripletsSharedEngine(benchmark::State& state) {
+// Compiles the 200 generated scriplets, each into the manager `managerFor` gives for it, and
+// reports the heap the compiled demo keeps.
+void compile200(benchmark::State& state, ScriptManager& (*managerFor)(int scene)) {
   const std::vector<std::string> sources = generatedSources();
   size_t heapKept = 0;
   for (auto _ : state) {
     const size_t heapBefore = mallinfo2().uordblks;
-    managers.clear();
-    managers.push_back(std::make_unique<ScriptManager>());
-    if (!compileAll(state, sources, [](int) -> ScriptManager& { return *managers[0]; })) return;
+    for (int i = 0; i < kScenes; ++i) {
+      std::string errorLog;
+      if (!compileScriplet("scene" + std::to_string(i), sources[i], managerFor(i), errorLog)) {
+        state.SkipWithError(errorLog.c_str());
+        return;
+      }
+    }
     heapKept = mallinfo2().uordblks - heapBefore;
     state.PauseTiming();
     managers.clear();
     state.ResumeTiming();
   }
   reportMemory(state, heapKept);
+}
+
+void BM_Compile200ScripletsSharedEngine(benchmark::State& state) {
+  compile200(state, [](int scene) -> ScriptManager& {
+    if (scene == 0) managers.push_back(std::make_unique<ScriptManager>());
+    return *managers.front();
+  });
 }
 BENCHMARK(BM_Compile200ScripletsSharedEngine)->Unit(benchmark::kMillisecond);
 
 // What one engine per scriplet costs: the whole interface registered 200 times.
 void BM_Compile200ScripletsEngineEach(benchmark::State& state) {
-  const std::vector<std::string> sources = generatedSources();
-  size_t heapKept = 0;
-  for (auto _ : state) {
-    const size_t heapBefore = mallinfo2().uordblks;
-    managers.clear();
-    if (!compileAll(state, sources, [](int) -> ScriptManager& {
-          managers.push_back(std::make_unique<ScriptManager>());
-          return *managers.back();
-        })) {
-      return;
-    }
-    heapKept = mallinfo2().uordblks - heapBefore;
-    state.PauseTiming();
-    managers.clear();
-    state.ResumeTiming();
-  }
-  reportMemory(state, heapKept);
+  compile200(state, [](int) -> ScriptManager& {
+    managers.push_back(std::make_unique<ScriptManager>());
+    return *managers.back();
+  });
 }
 BENCHMARK(BM_Compile200ScripletsEngineEach)->Unit(benchmark::kMillisecond);
 
