@@ -14,6 +14,7 @@
 #include "app/capture_writer.h"
 #include "app/process_state.h"
 #include "audio/capture_audio.h"
+#include "audio/capture_audio.h"
 #include "platform/gfx/read_back.h"
 #include "platform/shell/clock.h"
 
@@ -93,6 +94,7 @@ bool captureFrame() {
 }
 
 void endCapture() {
+  finishCaptureAudio();
   finishCaptureAudio();
   if (isatty(STDERR_FILENO)) std::fputc('\n', stderr);
   std::fprintf(stderr, "capture: %lld frames written to %s\n", static_cast<long long>(framesWritten),

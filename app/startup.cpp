@@ -19,15 +19,21 @@
 
 namespace {
 
-// Everything start-up made so far, for the two failures that unwind it.
+// Everything start-up makes, kept for the life of the process (whether used or not) and for
+// the two failures that unwind start-up.
 struct StartupObjects {
   RwDatabaseFilesystem* folderStore = nullptr;
   RwDatabasePackedFile* packedStore = nullptr;
   HWND window = nullptr;
   IDirect3D9* d3d = nullptr;
 };
+StartupObjects made;
 
-int abandonStartup(StartupObjects& made, const char* message) {
+int abandonStartup(const char* message) {
+  // The loader pictures are counted in the stores' caches and drawn by the device: they go
+  // while both still exist, not at exit after the stores are gone.
+  loaderTexture = TextureHandle();
+  loaderBarTexture = TextureHandle();
   device->Release();
   device = nullptr;
   made.d3d->Release();
@@ -37,6 +43,7 @@ int abandonStartup(StartupObjects& made, const char* message) {
   activeStore = nullptr;
   delete made.packedStore;
   delete made.folderStore;
+  made = StartupObjects{};
   return 1;
 }
 
@@ -56,7 +63,6 @@ void readSplash() {
 
 int runPlayer(const PlayerOptions& options) {
   if (options.capture) beginCapture(*options.capture);
-  StartupObjects made;
 
   // 1. Both stores exist from the start, whichever is used.
   made.folderStore = new RwDatabaseFilesystem();
@@ -89,7 +95,7 @@ int runPlayer(const PlayerOptions& options) {
 
   // 7. The device and its basic render states.
   if (!createPlayerDevice(made.window, made.d3d)) {
-    return abandonStartup(made, "DirectX init error - basic renderstate");
+    return abandonStartup("DirectX init error - basic renderstate");
   }
 
   // 8. and 9. The script host and the demo.
@@ -106,7 +112,7 @@ int runPlayer(const PlayerOptions& options) {
     if (!path.directory.empty()) SetCurrentDirectoryA(path.directory.c_str());
     descriptionName = path.fileName;
   }
-  if (!loadDemoDescription(descriptionName)) return abandonStartup(made, "Error loading demo");
+  if (!loadDemoDescription(descriptionName)) return abandonStartup("Error loading demo");
 
   // 12. to 14. Scene preparation, depth test back on, the first full-screen Present.
   prepareDemo();

@@ -76,6 +76,7 @@ TEST_F(LoaderScreen, PicturesComeFromTheStoreAndMayBeMissing) {
 
   EXPECT_TRUE(loaderTexture);       // "loader.jpg" is there
   EXPECT_FALSE(loaderBarTexture);   // "loader_bar.jpg" is not, and nothing complains
+  loaderTexture = TextureHandle();  // its count lives in the store's cache
 }
 
 TEST_F(LoaderScreen, HalfProgressRecordsGreyAndACutOffBar) {

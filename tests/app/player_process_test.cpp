@@ -166,6 +166,7 @@ TEST(PlayerProcess, CaptureWritesTheRequestedFramesIdenticallyOnEveryRun) {
       else EXPECT_EQ(readFile(frame), firstRun[i]) << frame;
     }
     EXPECT_FALSE(fs::exists(folder / "out" / "frames" / "frame_00003.png"));
+    EXPECT_TRUE(fs::exists(folder / "out" / "frames" / "audio.wav"));  // the music, mixed in step
   }
 }
 
@@ -198,6 +199,9 @@ TEST(PlayerProcess, ContentFailures) {
     writeSplash(folder);
     writeFile(folder / "main.demo", c.description);
     writeFile(folder / "ender.scr", std::string(c.script));
+    // Loader pictures in use while start-up unwinds.
+    writeFile(folder / "loader.jpg", encodeSolidPng(4, 4, 0, 0, 0));
+    writeFile(folder / "loader_bar.jpg", encodeSolidPng(4, 4, 255, 255, 255));
     const PlayerRun run = runPlayerProcess(folder, {"--capture", "out", "--frames", "1", "--mode", "32x24", "main.demo"});
     EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.output;
     EXPECT_TRUE(contains(run.output, c.expected)) << c.name << "\n" << run.output;
