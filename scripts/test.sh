@@ -18,5 +18,6 @@ scripts/build.sh build-asan -DQUILL_SANITIZE=ON -DQUILL_BENCH=OFF
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 
 echo "== fuzz targets (short runs)"
-CC=clang CXX=clang++ scripts/build.sh build-fuzz -DQUILL_FUZZ=ON -DQUILL_BENCH=OFF
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_FUZZ=ON -DQUILL_BENCH=OFF >/dev/null
+cmake --build build-fuzz --target fuzzers -j"$(nproc)"
 scripts/fuzz.sh build-fuzz "${QUILL_FUZZ_SECONDS:-15}"
