@@ -23,15 +23,23 @@ void colorOf(D3DCOLOR color, float out[4]) {
   out[3] = float(color >> 24) / 255.0f;
 }
 
-// Appends the compiler's or linker's messages about `object` to `errors`.
-template <class GetIv, class GetLog>
-void appendLog(GLuint object, GetIv getIv, GetLog getLog, std::string* errors) {
-  if (!errors) return;
-  GLint length = 0;
-  getIv(object, GL_INFO_LOG_LENGTH, &length);
-  std::string log(size_t(std::max(length, 1)), '\0');
-  getLog(object, length, nullptr, log.data());
-  *errors += log;
+// The shader or program when its compile or link `status` succeeded; else 0, with its
+// messages appended to `errors` and the object deleted.
+template <class GetIv, class GetLog, class Delete>
+GLuint keepIfBuilt(GLuint object, GLenum status, GetIv getIv, GetLog getLog, Delete destroy,
+                   std::string* errors) {
+  GLint ok = 0;
+  getIv(object, status, &ok);
+  if (ok) return object;
+  if (errors) {
+    GLint length = 0;
+    getIv(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(size_t(std::max(length, 1)), '\0');
+    getLog(object, length, nullptr, log.data());
+    *errors += log;
+  }
+  destroy(object);
+  return 0;
 }
 
 // Calls visit(name, array size, type, location) for each active uniform of a program.
@@ -53,14 +61,7 @@ GLuint compile(GLenum type, const std::string& source, std::string* errors) {
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    appendLog(shader, glGetShaderiv, glGetShaderInfoLog, errors);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
+  return keepIfBuilt(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, errors);
 }
 
 Semantic fixedFunctionSemantic(int location) {
@@ -244,14 +245,7 @@ GLuint linkProgram(const std::string& vertex, const std::string& fragment,
   glLinkProgram(program);
   glDeleteShader(vs);
   glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    appendLog(program, glGetProgramiv, glGetProgramInfoLog, errors);
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
+  return keepIfBuilt(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, errors);
 }
 
 // [SECTION] fixed-function programs
