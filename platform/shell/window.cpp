@@ -22,8 +22,13 @@ bool initVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   if (!hasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "Video initialisation failed: %s\n", SDL_GetError());
-    return false;
+    // A display that is named but cannot be reached still leaves the offscreen driver.
+    std::fprintf(stderr, "Video initialisation failed (%s); rendering offscreen\n", SDL_GetError());
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "Video initialisation failed: %s\n", SDL_GetError());
+      return false;
+    }
   }
   // Held for the whole process: SDL would otherwise unload the GL driver with the last
   // window and load it again with the next, which costs time and loses track of the
