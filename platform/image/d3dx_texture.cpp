@@ -174,8 +174,8 @@ bool collectTexture(IDirect3DBaseTexture9* texture, DdsFile& layout,
   if (type == D3DRTYPE_TEXTURE || type == D3DRTYPE_CUBETEXTURE) {
     D3DSURFACE_DESC desc{};
     const bool cube = type == D3DRTYPE_CUBETEXTURE;
-    auto* plain = static_cast<IDirect3DTexture9*>(texture);
-    auto* cubeTexture = static_cast<IDirect3DCubeTexture9*>(texture);
+    auto* plain = cube ? nullptr : static_cast<IDirect3DTexture9*>(texture);
+    auto* cubeTexture = cube ? static_cast<IDirect3DCubeTexture9*>(texture) : nullptr;
     if (cube ? FAILED(cubeTexture->GetLevelDesc(0, &desc)) : FAILED(plain->GetLevelDesc(0, &desc)))
       return false;
     layout.kind = cube ? DdsKind::CubeTexture : DdsKind::Texture;

@@ -5,82 +5,79 @@
 #include <angelscript.h>
 
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 
 #include "render/state/camera_functions.h"
 #include "render/state/light_material.h"
 #include "render/state/render_state_functions.h"
 #include "render/state/state_trackers.h"
+#include "scriptlib/registration_tables.h"
 
 namespace {
 
-void check(int result, const char* declaration) {
-  if (result >= 0) return;
-  std::fprintf(stderr, "registerRenderState: cannot register \"%s\" (%d)\n", declaration, result);
-  std::abort();
-}
-
-void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function) {
-  check(engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL), declaration);
-}
-
-void property(asIScriptEngine* engine, const char* type, const char* declaration, size_t offset) {
-  check(engine->RegisterObjectProperty(type, declaration, static_cast<int>(offset)), declaration);
-}
-
 void constructLight(void* memory) { new (memory) ScriptLight(); }
 void constructMaterial(void* memory) { new (memory) ScriptMaterial(); }
+void lightBind(int index, ScriptLight* light) { light->bind(index); }
+void lightEnable(int on, ScriptLight* light) { light->enable(on); }
+void lightLoadLightScheme(const std::string& name, ScriptLight* light) {
+  light->loadLightScheme(name);
+}
+void materialSetCurrent(int on, ScriptMaterial* material) { material->setCurrent(on); }
+
+constexpr int lightField(size_t fieldOffset) {
+  return static_cast<int>(offsetof(ScriptLight, record) + fieldOffset);
+}
+constexpr int materialField(size_t fieldOffset) {
+  return static_cast<int>(offsetof(ScriptMaterial, record) + fieldOffset);
+}
 
 void registerLight(asIScriptEngine* engine) {
-  check(engine->RegisterObjectType("light", sizeof(ScriptLight),
-                                   asOBJ_VALUE | asOBJ_POD | asGetTypeTraits<ScriptLight>()),
-        "light");
-  check(engine->RegisterObjectBehaviour("light", asBEHAVE_CONSTRUCT, "void f()",
-                                        asFUNCTION(constructLight), asCALL_CDECL_OBJLAST),
-        "light()");
-  const size_t record = offsetof(ScriptLight, record);
-  property(engine, "light", "int type", record + offsetof(D3DLIGHT9, Type));
-  property(engine, "light", "color diffuse", record + offsetof(D3DLIGHT9, Diffuse));
-  property(engine, "light", "color specular", record + offsetof(D3DLIGHT9, Specular));
-  property(engine, "light", "color ambient", record + offsetof(D3DLIGHT9, Ambient));
-  property(engine, "light", "vector3 position", record + offsetof(D3DLIGHT9, Position));
-  property(engine, "light", "vector3 direction", record + offsetof(D3DLIGHT9, Direction));
-  property(engine, "light", "float range", record + offsetof(D3DLIGHT9, Range));
-  property(engine, "light", "float falloff", record + offsetof(D3DLIGHT9, Falloff));
-  property(engine, "light", "float attenuation0", record + offsetof(D3DLIGHT9, Attenuation0));
-  property(engine, "light", "float attenuation1", record + offsetof(D3DLIGHT9, Attenuation1));
-  property(engine, "light", "float attenuation2", record + offsetof(D3DLIGHT9, Attenuation2));
-  property(engine, "light", "float theta", record + offsetof(D3DLIGHT9, Theta));
-  property(engine, "light", "float phi", record + offsetof(D3DLIGHT9, Phi));
-  check(engine->RegisterObjectMethod("light", "void bind(int)", asMETHOD(ScriptLight, bind),
-                                     asCALL_THISCALL),
-        "light.bind");
-  check(engine->RegisterObjectMethod("light", "void enable(int)", asMETHOD(ScriptLight, enable),
-                                     asCALL_THISCALL),
-        "light.enable");
-  check(engine->RegisterObjectMethod("light", "void loadLightScheme(string& in)",
-                                     asMETHOD(ScriptLight, loadLightScheme), asCALL_THISCALL),
-        "light.loadLightScheme");
+  requireRegistered(engine->RegisterObjectType("light", sizeof(ScriptLight),
+                                               asOBJ_VALUE | asOBJ_POD |
+                                                   asGetTypeTraits<ScriptLight>()),
+                    "light");
+  const ScriptBehaviour behaviours[] = {
+      {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructLight)}};
+  registerBehaviours(engine, "light", behaviours);
+  const ScriptProperty properties[] = {
+      {"int type", lightField(offsetof(D3DLIGHT9, Type))},
+      {"color diffuse", lightField(offsetof(D3DLIGHT9, Diffuse))},
+      {"color specular", lightField(offsetof(D3DLIGHT9, Specular))},
+      {"color ambient", lightField(offsetof(D3DLIGHT9, Ambient))},
+      {"vector3 position", lightField(offsetof(D3DLIGHT9, Position))},
+      {"vector3 direction", lightField(offsetof(D3DLIGHT9, Direction))},
+      {"float range", lightField(offsetof(D3DLIGHT9, Range))},
+      {"float falloff", lightField(offsetof(D3DLIGHT9, Falloff))},
+      {"float attenuation0", lightField(offsetof(D3DLIGHT9, Attenuation0))},
+      {"float attenuation1", lightField(offsetof(D3DLIGHT9, Attenuation1))},
+      {"float attenuation2", lightField(offsetof(D3DLIGHT9, Attenuation2))},
+      {"float theta", lightField(offsetof(D3DLIGHT9, Theta))},
+      {"float phi", lightField(offsetof(D3DLIGHT9, Phi))}};
+  registerProperties(engine, "light", properties);
+  const ScriptFunction methods[] = {
+      {"void bind(int)", asFUNCTION(lightBind)},
+      {"void enable(int)", asFUNCTION(lightEnable)},
+      {"void loadLightScheme(string& in)", asFUNCTION(lightLoadLightScheme)}};
+  registerMethods(engine, "light", methods);
 }
 
 void registerMaterial(asIScriptEngine* engine) {
-  check(engine->RegisterObjectType("material", sizeof(ScriptMaterial),
-                                   asOBJ_VALUE | asOBJ_POD | asGetTypeTraits<ScriptMaterial>()),
-        "material");
-  check(engine->RegisterObjectBehaviour("material", asBEHAVE_CONSTRUCT, "void f()",
-                                        asFUNCTION(constructMaterial), asCALL_CDECL_OBJLAST),
-        "material()");
-  const size_t record = offsetof(ScriptMaterial, record);
-  property(engine, "material", "color diffuse", record + offsetof(D3DMATERIAL9, Diffuse));
-  property(engine, "material", "color ambient", record + offsetof(D3DMATERIAL9, Ambient));
-  property(engine, "material", "color specular", record + offsetof(D3DMATERIAL9, Specular));
-  property(engine, "material", "color emissive", record + offsetof(D3DMATERIAL9, Emissive));
-  property(engine, "material", "float power", record + offsetof(D3DMATERIAL9, Power));
-  check(engine->RegisterObjectMethod("material", "void setCurrent(int)",
-                                     asMETHOD(ScriptMaterial, setCurrent), asCALL_THISCALL),
-        "material.setCurrent");
+  requireRegistered(engine->RegisterObjectType("material", sizeof(ScriptMaterial),
+                                               asOBJ_VALUE | asOBJ_POD |
+                                                   asGetTypeTraits<ScriptMaterial>()),
+                    "material");
+  const ScriptBehaviour behaviours[] = {
+      {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructMaterial)}};
+  registerBehaviours(engine, "material", behaviours);
+  const ScriptProperty properties[] = {
+      {"color diffuse", materialField(offsetof(D3DMATERIAL9, Diffuse))},
+      {"color ambient", materialField(offsetof(D3DMATERIAL9, Ambient))},
+      {"color specular", materialField(offsetof(D3DMATERIAL9, Specular))},
+      {"color emissive", materialField(offsetof(D3DMATERIAL9, Emissive))},
+      {"float power", materialField(offsetof(D3DMATERIAL9, Power))}};
+  registerProperties(engine, "material", properties);
+  const ScriptFunction methods[] = {{"void setCurrent(int)", asFUNCTION(materialSetCurrent)}};
+  registerMethods(engine, "material", methods);
 }
 
 }  // namespace
@@ -93,73 +90,64 @@ void registerRenderState(asIScriptEngine* engine) {
 
   registerLight(engine);
   registerMaterial(engine);
-
-  global(engine, "void getWorldMatrix(matrix4 &out)", asFUNCTION(getWorldMatrix));
-  global(engine, "void getViewMatrix(matrix4 &out)", asFUNCTION(getViewMatrix));
-  global(engine, "void getProjectionMatrix(matrix4 &out)", asFUNCTION(getProjectionMatrix));
-  global(engine, "void setWorldMatrix(matrix4 &in)", asFUNCTION(setWorldMatrix));
-  global(engine, "void setClearColor(color &in)", asFUNCTION(setClearColor));
-  global(engine, "void clearZBuffer()", asFUNCTION(clearZBuffer));
-  global(engine, "void DXbeginScene()", asFUNCTION(DXbeginScene));
-  global(engine, "void DXendScene()", asFUNCTION(DXendScene));
-  global(engine, "void clearColorBuffer(color &in)", asFUNCTION(clearColorBuffer));
-  global(engine, "void clearAllBuffers(color &in)", asFUNCTION(clearAllBuffers));
-  global(engine, "void setTextureMatrix(int,matrix4 &in)", asFUNCTION(setTextureMatrix));
-  global(engine, "void enableTextureMatrix(int,int)", asFUNCTION(enableTextureMatrix));
-  global(engine, "void enableLight(int,int)", asFUNCTION(enableLight));
-  global(engine, "void setGlobalAmbient(color &in)", asFUNCTION(setGlobalAmbient));
-  global(engine, "void setSpecularEnabled(int)", asFUNCTION(setSpecularEnabled));
-  global(engine, "void setLightSchemePos(string& in,int,vector3& in)",
-         asFUNCTION(setLightSchemePos));
-  global(engine, "void enableFog(color &in,float &in,float &in)", asFUNCTION(enableFog));
-  global(engine, "void disableFog()", asFUNCTION(disableFog));
-  global(engine, "void drawOp_enableZ(int)", asFUNCTION(drawOp_enableZ));
-  global(engine, "void drawOp_enableZwrite(int)", asFUNCTION(drawOp_enableZwrite));
-  global(engine, "void drawOp_CCWCull()", asFUNCTION(drawOp_CCWCull));
-  global(engine, "void drawOp_CWCull()", asFUNCTION(drawOp_CWCull));
-  global(engine, "void drawOp_noCull()", asFUNCTION(drawOp_noCull));
-  global(engine, "void drawOp_setWireframe(int)", asFUNCTION(drawOp_setWireframe));
-  global(engine, "void drawOp_clipPlane(int,int,float,float,float,float)",
-         asFUNCTION(drawOp_clipPlane));
-  global(engine, "void pushRenderState()", asFUNCTION(pushRenderState));
-  global(engine, "void popRenderState()", asFUNCTION(popRenderState));
-  global(engine, "void pushTextureStageState(int)", asFUNCTION(pushTextureStageState));
-  global(engine, "void popTextureStageState(int)", asFUNCTION(popTextureStageState));
-
-  global(engine, "void textureOp_null()", asFUNCTION(textureOp_null));
-  global(engine, "void textureOp_stdLighting()", asFUNCTION(textureOp_stdLighting));
-  global(engine, "void textureOp_modulate(int,float)", asFUNCTION(textureOp_modulate));
-  global(engine, "void textureOp_customColorStage(int,int,int,int,int)",
-         asFUNCTION(textureOp_customColorStage));
-  global(engine, "void textureOp_customAlphaStage(int,int,int,int)",
-         asFUNCTION(textureOp_customAlphaStage));
-
-  global(engine, "void blendOp_colorBurn()", asFUNCTION(blendOp_colorBurn));
-  global(engine, "void blendOp_2stageModulateAlpha()", asFUNCTION(blendOp_2stageModulateAlpha));
-  global(engine, "void blendOp_null()", asFUNCTION(blendOp_null));
-  global(engine, "void blendOp_additiveBlending()", asFUNCTION(blendOp_additiveBlending));
-  global(engine, "void blendOp_additiveBlendingNoSaturate()",
-         asFUNCTION(blendOp_additiveBlendingNoSaturate));
-  global(engine, "void blendOp_additiveBlendingFactor(float)",
-         asFUNCTION(blendOp_additiveBlendingFactor));
-  global(engine, "void blendOp_blend(float)", asFUNCTION(blendOp_blend));
-  global(engine, "void blendOp_alphaDecal(float)", asFUNCTION(blendOp_alphaDecal));
-  global(engine, "void blendOp_writeAlphaValue(float)", asFUNCTION(blendOp_writeAlphaValue));
-  global(engine, "void blendOp_decalTargetAlpha()", asFUNCTION(blendOp_decalTargetAlpha));
-
-  global(engine, "vector3 getCameraPos()", asFUNCTION(getCameraPos));
-  global(engine, "vector3 getCameraTarget()", asFUNCTION(getCameraTarget));
-  global(engine, "vector3 getCameraUp()", asFUNCTION(getCameraUp));
-  global(engine, "matrix4 getCameraViewMatrix()", asFUNCTION(getCameraViewMatrix));
-  global(engine, "matrix4 getCameraProjMatrix()", asFUNCTION(getCameraProjMatrix));
-  global(engine, "int getScreenWidth()", asFUNCTION(getScreenWidth));
-  global(engine, "int getScreenHeight()", asFUNCTION(getScreenHeight));
-  global(engine, "void setCameraPerspective(float,float,float,float)",
-         asFUNCTION(setCameraPerspective));
-  global(engine, "void setCameraPos(vector3 &in)", asFUNCTION(setCameraPos));
-  global(engine, "void setCameraTarget(vector3 &in)", asFUNCTION(setCameraTarget));
-  global(engine, "void setCameraUp(vector3 &in)", asFUNCTION(setCameraUp));
-  global(engine, "void startCameraOverride()", asFUNCTION(startCameraOverride));
-  global(engine, "void endCameraOverride()", asFUNCTION(endCameraOverride));
-  global(engine, "int isInteractiveCamera()", asFUNCTION(isInteractiveCamera));
+  const ScriptFunction functions[] = {
+      {"void getWorldMatrix(matrix4 &out)", asFUNCTION(getWorldMatrix)},
+      {"void getViewMatrix(matrix4 &out)", asFUNCTION(getViewMatrix)},
+      {"void getProjectionMatrix(matrix4 &out)", asFUNCTION(getProjectionMatrix)},
+      {"void setWorldMatrix(matrix4 &in)", asFUNCTION(setWorldMatrix)},
+      {"void setClearColor(color &in)", asFUNCTION(setClearColor)},
+      {"void clearZBuffer()", asFUNCTION(clearZBuffer)},
+      {"void DXbeginScene()", asFUNCTION(DXbeginScene)},
+      {"void DXendScene()", asFUNCTION(DXendScene)},
+      {"void clearColorBuffer(color &in)", asFUNCTION(clearColorBuffer)},
+      {"void clearAllBuffers(color &in)", asFUNCTION(clearAllBuffers)},
+      {"void setTextureMatrix(int,matrix4 &in)", asFUNCTION(setTextureMatrix)},
+      {"void enableTextureMatrix(int,int)", asFUNCTION(enableTextureMatrix)},
+      {"void enableLight(int,int)", asFUNCTION(enableLight)},
+      {"void setGlobalAmbient(color &in)", asFUNCTION(setGlobalAmbient)},
+      {"void setSpecularEnabled(int)", asFUNCTION(setSpecularEnabled)},
+      {"void setLightSchemePos(string& in,int,vector3& in)", asFUNCTION(setLightSchemePos)},
+      {"void enableFog(color &in,float &in,float &in)", asFUNCTION(enableFog)},
+      {"void disableFog()", asFUNCTION(disableFog)},
+      {"void drawOp_enableZ(int)", asFUNCTION(drawOp_enableZ)},
+      {"void drawOp_enableZwrite(int)", asFUNCTION(drawOp_enableZwrite)},
+      {"void drawOp_CCWCull()", asFUNCTION(drawOp_CCWCull)},
+      {"void drawOp_CWCull()", asFUNCTION(drawOp_CWCull)},
+      {"void drawOp_noCull()", asFUNCTION(drawOp_noCull)},
+      {"void drawOp_setWireframe(int)", asFUNCTION(drawOp_setWireframe)},
+      {"void drawOp_clipPlane(int,int,float,float,float,float)", asFUNCTION(drawOp_clipPlane)},
+      {"void pushRenderState()", asFUNCTION(pushRenderState)},
+      {"void popRenderState()", asFUNCTION(popRenderState)},
+      {"void pushTextureStageState(int)", asFUNCTION(pushTextureStageState)},
+      {"void popTextureStageState(int)", asFUNCTION(popTextureStageState)},
+      {"void textureOp_null()", asFUNCTION(textureOp_null)},
+      {"void textureOp_stdLighting()", asFUNCTION(textureOp_stdLighting)},
+      {"void textureOp_modulate(int,float)", asFUNCTION(textureOp_modulate)},
+      {"void textureOp_customColorStage(int,int,int,int,int)", asFUNCTION(textureOp_customColorStage)},
+      {"void textureOp_customAlphaStage(int,int,int,int)", asFUNCTION(textureOp_customAlphaStage)},
+      {"void blendOp_colorBurn()", asFUNCTION(blendOp_colorBurn)},
+      {"void blendOp_2stageModulateAlpha()", asFUNCTION(blendOp_2stageModulateAlpha)},
+      {"void blendOp_null()", asFUNCTION(blendOp_null)},
+      {"void blendOp_additiveBlending()", asFUNCTION(blendOp_additiveBlending)},
+      {"void blendOp_additiveBlendingNoSaturate()", asFUNCTION(blendOp_additiveBlendingNoSaturate)},
+      {"void blendOp_additiveBlendingFactor(float)", asFUNCTION(blendOp_additiveBlendingFactor)},
+      {"void blendOp_blend(float)", asFUNCTION(blendOp_blend)},
+      {"void blendOp_alphaDecal(float)", asFUNCTION(blendOp_alphaDecal)},
+      {"void blendOp_writeAlphaValue(float)", asFUNCTION(blendOp_writeAlphaValue)},
+      {"void blendOp_decalTargetAlpha()", asFUNCTION(blendOp_decalTargetAlpha)},
+      {"vector3 getCameraPos()", asFUNCTION(getCameraPos)},
+      {"vector3 getCameraTarget()", asFUNCTION(getCameraTarget)},
+      {"vector3 getCameraUp()", asFUNCTION(getCameraUp)},
+      {"matrix4 getCameraViewMatrix()", asFUNCTION(getCameraViewMatrix)},
+      {"matrix4 getCameraProjMatrix()", asFUNCTION(getCameraProjMatrix)},
+      {"int getScreenWidth()", asFUNCTION(getScreenWidth)},
+      {"int getScreenHeight()", asFUNCTION(getScreenHeight)},
+      {"void setCameraPerspective(float,float,float,float)", asFUNCTION(setCameraPerspective)},
+      {"void setCameraPos(vector3 &in)", asFUNCTION(setCameraPos)},
+      {"void setCameraTarget(vector3 &in)", asFUNCTION(setCameraTarget)},
+      {"void setCameraUp(vector3 &in)", asFUNCTION(setCameraUp)},
+      {"void startCameraOverride()", asFUNCTION(startCameraOverride)},
+      {"void endCameraOverride()", asFUNCTION(endCameraOverride)},
+      {"int isInteractiveCamera()", asFUNCTION(isInteractiveCamera)}};
+  registerFunctions(engine, functions);
 }

@@ -4,20 +4,14 @@
 
 #include <angelscript.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <new>
+#include <span>
 
 #include "render/textures/texture_functions.h"
 #include "render/textures/texture_methods.h"
+#include "scriptlib/registration_tables.h"
 
 namespace {
-
-void check(int result, const char* declaration) {
-  if (result >= 0) return;
-  std::fprintf(stderr, "registerTextures: cannot register \"%s\" (%d)\n", declaration, result);
-  std::abort();
-}
 
 template <class Handle>
 void constructHandle(void* memory) {
@@ -37,28 +31,24 @@ Handle& assignHandle(const Handle& other, Handle* self) {
 
 template <class Handle>
 void registerHandleType(asIScriptEngine* engine, const char* name, const char* assignDeclaration) {
-  check(engine->RegisterObjectType(name, sizeof(Handle),
-                                   asOBJ_VALUE | asGetTypeTraits<Handle>()),
-        name);
-  check(engine->RegisterObjectBehaviour(name, asBEHAVE_CONSTRUCT, "void f()",
-                                        asFUNCTION(constructHandle<Handle>), asCALL_CDECL_OBJLAST),
-        name);
-  check(engine->RegisterObjectBehaviour(name, asBEHAVE_DESTRUCT, "void f()",
-                                        asFUNCTION(destructHandle<Handle>), asCALL_CDECL_OBJLAST),
-        name);
-  check(engine->RegisterObjectMethod(name, assignDeclaration, asFUNCTION(assignHandle<Handle>),
-                                     asCALL_CDECL_OBJLAST),
-        assignDeclaration);
+  requireRegistered(
+      engine->RegisterObjectType(name, sizeof(Handle), asOBJ_VALUE | asGetTypeTraits<Handle>()),
+      name);
+  const ScriptBehaviour behaviours[] = {
+      {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructHandle<Handle>)},
+      {asBEHAVE_DESTRUCT, "void f()", asFUNCTION(destructHandle<Handle>)}};
+  registerBehaviours(engine, name, behaviours);
+  const ScriptFunction assignment[] = {{assignDeclaration, asFUNCTION(assignHandle<Handle>)}};
+  registerMethods(engine, name, assignment);
 }
 
-void method(asIScriptEngine* engine, const char* type, const char* declaration,
-            const asSFuncPtr& function) {
-  check(engine->RegisterObjectMethod(type, declaration, function, asCALL_CDECL_OBJFIRST),
-        declaration);
-}
-
-void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function) {
-  check(engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL), declaration);
+// The texture methods' natives take the handle as their first argument.
+void registerHandleMethods(asIScriptEngine* engine, const char* type,
+                           std::span<const ScriptFunction> methods) {
+  for (const ScriptFunction& m : methods)
+    requireRegistered(
+        engine->RegisterObjectMethod(type, m.declaration, m.function, asCALL_CDECL_OBJFIRST),
+        m.declaration);
 }
 
 }  // namespace
@@ -70,57 +60,47 @@ void registerTextures(asIScriptEngine* engine) {
   registerHandleType<CubeTextureHandle>(engine, "cubeTexture",
                                         "cubeTexture &opAssign(const cubeTexture &in)");
 
-  global(engine, "texture createTextureFromFile(string)", asFUNCTION(createTextureFromFile));
-  global(engine, "texture createTextureFromFileEx(string,int)",
-         asFUNCTION(createTextureFromFileEx));
-  global(engine, "texture createTexture(int,int)", asFUNCTION(createTexture));
-  global(engine, "texture createRenderTarget(int,int)", asFUNCTION(createRenderTarget));
-  global(engine, "texture createMipmappedRenderTarget(int,int)",
-         asFUNCTION(createMipmappedRenderTarget));
-  global(engine, "texture getCommonRenderTarget(int,int,int,int)",
-         asFUNCTION(getCommonRenderTarget));
-  global(engine, "void getRenderTargetSize(int &inout,int &inout)",
-         asFUNCTION(getRenderTargetSize));
-  global(engine, "void setSamplerState(int,int)", asFUNCTION(setSamplerState));
-  global(engine, "void setSamplerLinear(int,int)", asFUNCTION(setSamplerState));
-  global(engine, "void setSamplerRepeatStyle(int,int)", asFUNCTION(setSamplerRepeatStyle));
-  global(engine, "cubeTexture createCubeTextureFromFile(string)",
-         asFUNCTION(createCubeTextureFromFile));
-  global(engine, "cubeTexture createCubeTexture(int)", asFUNCTION(createCubeTexture));
-  global(engine, "volumeTexture createVolumeTextureFromFile(string)",
-         asFUNCTION(createVolumeTextureFromFile));
-  global(engine, "void setSharedTexture(string &in,texture &in)", asFUNCTION(setSharedTexture));
-  global(engine, "texture getSharedTexture(string &in)", asFUNCTION(getSharedTexture));
-  global(engine, "void setSharedVolumeTexture(string &in,volumeTexture &in)",
-         asFUNCTION(setSharedVolumeTexture));
-  global(engine, "volumeTexture getSharedVolumeTexture(string &in)",
-         asFUNCTION(getSharedVolumeTexture));
-  global(engine, "void setSharedCubeTexture(string &in,cubeTexture &in)",
-         asFUNCTION(setSharedCubeTexture));
-  global(engine, "cubeTexture getSharedCubeTexture(string &in)",
-         asFUNCTION(getSharedCubeTexture));
+  const ScriptFunction functions[] = {
+      {"texture createTextureFromFile(string)", asFUNCTION(createTextureFromFile)},
+      {"texture createTextureFromFileEx(string,int)", asFUNCTION(createTextureFromFileEx)},
+      {"texture createTexture(int,int)", asFUNCTION(createTexture)},
+      {"texture createRenderTarget(int,int)", asFUNCTION(createRenderTarget)},
+      {"texture createMipmappedRenderTarget(int,int)", asFUNCTION(createMipmappedRenderTarget)},
+      {"texture getCommonRenderTarget(int,int,int,int)", asFUNCTION(getCommonRenderTarget)},
+      {"void getRenderTargetSize(int &inout,int &inout)", asFUNCTION(getRenderTargetSize)},
+      {"void setSamplerState(int,int)", asFUNCTION(setSamplerState)},
+      {"void setSamplerLinear(int,int)", asFUNCTION(setSamplerState)},
+      {"void setSamplerRepeatStyle(int,int)", asFUNCTION(setSamplerRepeatStyle)},
+      {"cubeTexture createCubeTextureFromFile(string)", asFUNCTION(createCubeTextureFromFile)},
+      {"cubeTexture createCubeTexture(int)", asFUNCTION(createCubeTexture)},
+      {"volumeTexture createVolumeTextureFromFile(string)", asFUNCTION(createVolumeTextureFromFile)},
+      {"void setSharedTexture(string &in,texture &in)", asFUNCTION(setSharedTexture)},
+      {"texture getSharedTexture(string &in)", asFUNCTION(getSharedTexture)},
+      {"void setSharedVolumeTexture(string &in,volumeTexture &in)", asFUNCTION(setSharedVolumeTexture)},
+      {"volumeTexture getSharedVolumeTexture(string &in)", asFUNCTION(getSharedVolumeTexture)},
+      {"void setSharedCubeTexture(string &in,cubeTexture &in)", asFUNCTION(setSharedCubeTexture)},
+      {"cubeTexture getSharedCubeTexture(string &in)", asFUNCTION(getSharedCubeTexture)}};
+  registerFunctions(engine, functions);
 
-  method(engine, "texture", "void setCurrent(int)", asFUNCTION(textureSetCurrent));
-  method(engine, "texture", "void removeCurrent(int)", asFUNCTION(textureRemoveCurrent));
-  method(engine, "texture", "void fill(string &in,string &in)", asFUNCTION(textureFill));
-  method(engine, "texture", "void getTextureData(int,vectorN &inout,int &out,int &out)",
-         asFUNCTION(textureGetTextureData));
-  method(engine, "texture", "void noise(float,float)", asFUNCTION(textureNoise));
-  method(engine, "texture", "void blur(float,float,int)", asFUNCTION(textureBlur));
-  method(engine, "texture", "void renderToTexture(string &in,string &in)",
-         asFUNCTION(textureRenderToTextureBlack));
-  method(engine, "texture", "void renderToTexture(string &in,string &in,color &in)",
-         asFUNCTION(textureRenderToTexture));
-  method(engine, "texture", "void renderOverlay(int,int)", asFUNCTION(textureRenderOverlay));
-  method(engine, "texture", "void renderOverlayForVertexShader(int,int)",
-         asFUNCTION(textureRenderOverlayForVertexShader));
-  method(engine, "texture", "void renderScaledOverlay(float,float,float,float)",
-         asFUNCTION(textureRenderScaledOverlay));
-  method(engine, "texture", "void copyFromBackBuffer()", asFUNCTION(textureCopyFromBackBuffer));
-  method(engine, "texture", "void copyTo(texture& inout)", asFUNCTION(textureCopyTo));
-  method(engine, "texture", "void getSize(int &inout,int &inout)", asFUNCTION(textureGetSize));
+  const ScriptFunction textureMethods[] = {
+      {"void setCurrent(int)", asFUNCTION(textureSetCurrent)},
+      {"void removeCurrent(int)", asFUNCTION(textureRemoveCurrent)},
+      {"void fill(string &in,string &in)", asFUNCTION(textureFill)},
+      {"void getTextureData(int,vectorN &inout,int &out,int &out)", asFUNCTION(textureGetTextureData)},
+      {"void noise(float,float)", asFUNCTION(textureNoise)},
+      {"void blur(float,float,int)", asFUNCTION(textureBlur)},
+      {"void renderToTexture(string &in,string &in)", asFUNCTION(textureRenderToTextureBlack)},
+      {"void renderToTexture(string &in,string &in,color &in)", asFUNCTION(textureRenderToTexture)},
+      {"void renderOverlay(int,int)", asFUNCTION(textureRenderOverlay)},
+      {"void renderOverlayForVertexShader(int,int)", asFUNCTION(textureRenderOverlayForVertexShader)},
+      {"void renderScaledOverlay(float,float,float,float)", asFUNCTION(textureRenderScaledOverlay)},
+      {"void copyFromBackBuffer()", asFUNCTION(textureCopyFromBackBuffer)},
+      {"void copyTo(texture& inout)", asFUNCTION(textureCopyTo)},
+      {"void getSize(int &inout,int &inout)", asFUNCTION(textureGetSize)}};
+  registerHandleMethods(engine, "texture", textureMethods);
 
-  method(engine, "cubeTexture", "void renderToFromPosition(vector3,float,string &in,string &in)",
-         asFUNCTION(cubeTextureRenderToFromPosition));
-  method(engine, "cubeTexture", "void saveToFile(string)", asFUNCTION(cubeTextureSaveToFile));
+  const ScriptFunction cubeTextureMethods[] = {
+      {"void renderToFromPosition(vector3,float,string &in,string &in)", asFUNCTION(cubeTextureRenderToFromPosition)},
+      {"void saveToFile(string)", asFUNCTION(cubeTextureSaveToFile)}};
+  registerHandleMethods(engine, "cubeTexture", cubeTextureMethods);
 }

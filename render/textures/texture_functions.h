@@ -5,6 +5,7 @@
 // createTextureFromFileEx() are declared in texture_handle.h.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "render/textures/texture_handle.h"
@@ -28,11 +29,14 @@ VolumeTextureHandle getSharedVolumeTexture(const std::string& name);
 void setSharedCubeTexture(const std::string& name, const CubeTextureHandle& texture);
 CubeTextureHandle getSharedCubeTexture(const std::string& name);
 
-// A handle owning a texture made here (not through the store): its own counter cell, which is
-// never freed, as for every natively created resource.
+// A counter cell for a natively created texture: zeroed, and never freed, since the handles'
+// release leaves the cell behind.  The cells stay reachable from one process-wide list.
+int32_t* newCounterCell();
+
+// A handle owning a texture made here (not through the store), with a counter cell of its own.
 template <class Handle, class Object>
 Handle ownedHandle(Object* object) {
   Handle handle;
-  handle.bind(object, new int32_t(0), true);
+  handle.bind(object, newCounterCell(), true);
   return handle;
 }
