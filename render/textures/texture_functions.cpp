@@ -51,10 +51,16 @@ bool loadThroughStore(const std::string& name, RwDataHandler& handler, Handle& h
   return missing.empty();
 }
 
-[[noreturn]] void fatalLoadError(const char* pattern, const std::string& name) {
-  std::vector<char> message(name.size() + 64);
-  std::snprintf(message.data(), message.size(), pattern, name.c_str());
-  scriptFatalError(message.data());
+// The scripts' loads: a file missing from the store ends the demo with `pattern`.
+template <class Handle>
+Handle loadOrEnd(const std::string& name, RwDataHandler& handler, const char* pattern) {
+  Handle handle;
+  if (!loadThroughStore(name, handler, handle)) {
+    std::vector<char> message(name.size() + 64);
+    std::snprintf(message.data(), message.size(), pattern, name.c_str());
+    scriptFatalError(message.data());
+  }
+  return handle;
 }
 
 TextureHandle renderTarget(int width, int height, DWORD usage) {
@@ -84,10 +90,7 @@ bool loadTexture(const std::string& name, TextureHandle& handle) {
 TextureHandle createTextureFromFileEx(const std::string& name, int dynamic) {
   RwDataHandler_Texture handler;
   handler.dynamic = dynamic != 0;
-  TextureHandle handle;
-  if (!loadThroughStore(name, handler, handle))
-    fatalLoadError("Error loading texture (%s) - Abort", name);
-  return handle;
+  return loadOrEnd<TextureHandle>(name, handler, "Error loading texture (%s) - Abort");
 }
 
 TextureHandle createTextureFromFile(const std::string& name) {
@@ -152,10 +155,7 @@ void setSamplerRepeatStyle(int sampler, int style) {
 
 CubeTextureHandle createCubeTextureFromFile(const std::string& name) {
   RwDataHandler_CubeTexture handler;
-  CubeTextureHandle handle;
-  if (!loadThroughStore(name, handler, handle))
-    fatalLoadError("Error loading texture (%s) - Abort", name);
-  return handle;
+  return loadOrEnd<CubeTextureHandle>(name, handler, "Error loading texture (%s) - Abort");
 }
 
 CubeTextureHandle createCubeTexture(int size) {
@@ -169,10 +169,7 @@ CubeTextureHandle createCubeTexture(int size) {
 
 VolumeTextureHandle createVolumeTextureFromFile(const std::string& name) {
   RwDataHandler_VolumeTexture handler;
-  VolumeTextureHandle handle;
-  if (!loadThroughStore(name, handler, handle))
-    fatalLoadError("Error loading volume texture (%s) - Abort", name);
-  return handle;
+  return loadOrEnd<VolumeTextureHandle>(name, handler, "Error loading volume texture (%s) - Abort");
 }
 
 void setSharedTexture(const std::string& name, const TextureHandle& texture) {

@@ -243,6 +243,19 @@ TEST_F(TextureFunctionsTest, PicturesLoadThroughTheStoreAtPowerOfTwoSizesWithThe
   activeStore = nullptr;
 }
 
+TEST_F(TextureFunctionsTest, MissingFilesEndTheDemo) {
+  setenv("QUILL_NO_MESSAGE_BOXES", "1", 1);
+  RwDatabaseFilesystem store;
+  activeStore = &store;
+  EXPECT_EXIT(createTextureFromFile("absent.png"), testing::ExitedWithCode(255),
+              "Error loading texture \\(absent.png\\) - Abort");
+  EXPECT_EXIT(createCubeTextureFromFile("absent.dds"), testing::ExitedWithCode(255),
+              "Error loading texture \\(absent.dds\\) - Abort");
+  EXPECT_EXIT(createVolumeTextureFromFile("absent.dds"), testing::ExitedWithCode(255),
+              "Error loading volume texture \\(absent.dds\\) - Abort");
+  activeStore = nullptr;
+}
+
 TEST_F(TextureFunctionsTest, DdsCubeAndVolumeFilesLoad) {
   auto layoutOf = [](DdsKind kind, uint32_t depth, uint32_t faces) {
     DdsFile layout;
