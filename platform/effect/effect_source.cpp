@@ -1,0 +1,611 @@
+// Effect-file front end: a tokenizer and a recursive-descent reader of the top level.
+// Function bodies, structs and typedefs are skipped over (brace-balanced) and left to the
+// HLSL compiler; everything the compiler does not understand is blanked out.
+#include "platform/effect/effect_source.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace fx {
+namespace {
+
+struct Token {
+  enum class Kind { Identifier, Number, String, Punct, End } kind = Kind::End;
+  std::string text;
+  size_t begin = 0, end = 0;
+  int line = 1;
+};
+
+struct ParseError : std::runtime_error {
+  int line;
+  ParseError(int l, const std::string& message) : std::runtime_error(message), line(l) {}
+};
+
+std::vector<Token> tokenize(std::string_view s) {
+  std::vector<Token> tokens;
+  size_t i = 0;
+  int line = 1;
+  bool lineStart = true;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == '\n') { ++line; ++i; lineStart = true; continue; }
+    if (std::isspace(static_cast<unsigned char>(c))) { ++i; continue; }
+    if (c == '#' && lineStart) {  // preprocessor lines belong to the HLSL compiler
+      while (i < s.size() && s[i] != '\n') {
+        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\n') { ++line; ++i; }
+        ++i;
+      }
+      continue;
+    }
+    lineStart = false;
+    if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
+      while (i < s.size() && s[i] != '\n') ++i;
+      continue;
+    }
+    if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      i += 2;
+      while (i < s.size() && !(s[i] == '*' && i + 1 < s.size() && s[i + 1] == '/')) {
+        if (s[i] == '\n') ++line;
+        ++i;
+      }
+      i = i + 2 < s.size() ? i + 2 : s.size();
+      continue;
+    }
+    Token t;
+    t.begin = i;
+    t.line = line;
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
+      t.kind = Token::Kind::Identifier;
+    } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+               (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+      while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '.' ||
+                              ((s[i] == '-' || s[i] == '+') && (s[i - 1] == 'e' || s[i - 1] == 'E') &&
+                               !(s[t.begin] == '0' && t.begin + 1 < s.size() &&
+                                 (s[t.begin + 1] == 'x' || s[t.begin + 1] == 'X')))))
+        ++i;
+      t.kind = Token::Kind::Number;
+    } else if (c == '"') {
+      ++i;
+      while (i < s.size() && s[i] != '"' && s[i] != '\n') i += (s[i] == '\\' && i + 1 < s.size()) ? 2 : 1;
+      if (i >= s.size() || s[i] != '"') throw ParseError(line, "unterminated string");
+      ++i;
+      t.kind = Token::Kind::String;
+    } else {
+      ++i;
+      t.kind = Token::Kind::Punct;
+    }
+    t.end = i;
+    t.text = std::string(s.substr(t.begin, t.end - t.begin));
+    tokens.push_back(std::move(t));
+  }
+  Token end;
+  end.begin = end.end = s.size();
+  end.line = line;
+  tokens.push_back(end);
+  return tokens;
+}
+
+double numberValue(const Token& t) {
+  std::string text = t.text;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    return double(std::strtoul(text.c_str(), nullptr, 16));
+  while (!text.empty() && (text.back() == 'f' || text.back() == 'F' || text.back() == 'h' ||
+                           text.back() == 'H' || text.back() == 'u' || text.back() == 'U' ||
+                           text.back() == 'l' || text.back() == 'L'))
+    text.pop_back();
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0') throw ParseError(t.line, "malformed number '" + t.text + "'");
+  return v;
+}
+
+// Shape of a numeric HLSL type name: float, float3, float4x4, int2, bool, half3x3, ...
+bool numericShape(std::string_view name, BaseType* type, int* rows, int* columns, bool* isMatrix) {
+  static const struct { const char* prefix; BaseType type; } kBases[] = {
+      {"float", BaseType::Float}, {"half", BaseType::Float}, {"double", BaseType::Float},
+      {"int", BaseType::Int}, {"uint", BaseType::Int}, {"dword", BaseType::Int},
+      {"bool", BaseType::Bool}};
+  for (const auto& b : kBases) {
+    const std::string_view prefix = b.prefix;
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    std::string_view rest = name.substr(prefix.size());
+    *type = b.type;
+    *rows = *columns = 1;
+    if (rest.empty()) return true;
+    if (rest.size() == 1 && rest[0] >= '1' && rest[0] <= '4') {
+      *columns = rest[0] - '0';
+      return true;
+    }
+    if (rest.size() == 3 && rest[0] >= '1' && rest[0] <= '4' && rest[1] == 'x' && rest[2] >= '1' &&
+        rest[2] <= '4') {
+      *isMatrix = true;
+      *rows = rest[0] - '0';
+      *columns = rest[2] - '0';
+      return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+BaseType objectType(std::string_view name) {
+  if (name == "texture" || name == "texture1D" || name == "texture2D" || name == "texture3D" ||
+      name == "textureCUBE" || name == "Texture" || name == "Texture2D")
+    return BaseType::Texture;
+  if (name == "sampler" || name == "sampler1D" || name == "sampler2D" || name == "sampler3D" ||
+      name == "samplerCUBE")
+    return BaseType::Sampler;
+  if (name == "string") return BaseType::String;
+  if (name == "VertexShader" || name == "PixelShader" || name == "vertexshader" ||
+      name == "pixelshader")
+    return BaseType::Shader;
+  return BaseType::Other;
+}
+
+class Parser {
+ public:
+  Parser(std::string_view text, EffectSource* out)
+      : text_(text), tokens_(tokenize(text)), out_(out) {
+    out_->shaderCode = std::string(text);
+  }
+
+  void parse() {
+    while (!atEnd()) {
+      if (acceptPunct(";")) continue;
+      const Token& t = peek();
+      if (t.kind != Token::Kind::Identifier) fail("declaration expected, found '" + t.text + "'");
+      if (t.text == "technique" || t.text == "technique10" || t.text == "technique11") {
+        const size_t begin = t.begin;
+        if (t.text == "technique") {
+          out_->techniques.push_back(parseTechnique());
+        } else {  // later APIs' techniques: never run here, so not read either
+          while (!atEnd() && !isPunct("{")) next();
+          skipBalanced("{", "}");
+        }
+        blank(begin, previousEnd());
+      } else if (t.text == "struct") {
+        next();
+        skipUntilBlockEnd();
+      } else if (t.text == "typedef") {
+        skipPast(";");
+      } else {
+        parseDeclaration();
+      }
+    }
+  }
+
+ private:
+  // --- tokens -------------------------------------------------------------------------
+  const Token& peek(size_t ahead = 0) const {
+    const size_t i = pos_ + ahead;
+    return i < tokens_.size() ? tokens_[i] : tokens_.back();
+  }
+  bool atEnd() const { return peek().kind == Token::Kind::End; }
+  const Token& next() {
+    const Token& t = peek();
+    if (pos_ < tokens_.size() - 1) ++pos_;
+    return t;
+  }
+  size_t previousEnd() const { return pos_ > 0 ? tokens_[pos_ - 1].end : 0; }
+  bool isPunct(const char* p, size_t ahead = 0) const {
+    return peek(ahead).kind == Token::Kind::Punct && peek(ahead).text == p;
+  }
+  bool acceptPunct(const char* p) {
+    if (!isPunct(p)) return false;
+    next();
+    return true;
+  }
+  void expectPunct(const char* p) {
+    if (!acceptPunct(p)) fail(std::string("'") + p + "' expected, found '" + describe(peek()) + "'");
+  }
+  std::string expectIdentifier(const char* what) {
+    if (peek().kind != Token::Kind::Identifier)
+      fail(std::string(what) + " expected, found '" + describe(peek()) + "'");
+    return next().text;
+  }
+  static std::string describe(const Token& t) {
+    return t.kind == Token::Kind::End ? "end of file" : t.text;
+  }
+  [[noreturn]] void fail(const std::string& message) const { throw ParseError(peek().line, message); }
+
+  // Skips a balanced group starting at the current opening bracket.
+  void skipBalanced(const char* open, const char* close) {
+    int depth = 0;
+    do {
+      if (atEnd()) fail(std::string("'") + close + "' expected, found end of file");
+      if (isPunct(open)) ++depth;
+      else if (isPunct(close)) --depth;
+      next();
+    } while (depth > 0);
+  }
+  void skipUntilBlockEnd() {  // struct Name { ... } ;
+    while (!atEnd() && !isPunct("{") && !isPunct(";")) next();
+    if (isPunct("{")) skipBalanced("{", "}");
+    while (!atEnd() && !isPunct(";")) next();
+    expectPunct(";");
+  }
+  void skipPast(const char* p) {
+    while (!atEnd() && !isPunct(p)) {
+      if (isPunct("{")) skipBalanced("{", "}");
+      else next();
+    }
+    expectPunct(p);
+  }
+
+  void blank(size_t begin, size_t end) {
+    for (size_t i = begin; i < end && i < out_->shaderCode.size(); ++i)
+      if (out_->shaderCode[i] != '\n') out_->shaderCode[i] = ' ';
+  }
+
+  void skipAnnotations() {
+    if (!isPunct("<")) return;
+    const size_t begin = peek().begin;
+    skipBalanced("<", ">");
+    blank(begin, previousEnd());
+  }
+
+  // --- declarations -------------------------------------------------------------------
+  void parseDeclaration() {
+    const size_t declBegin = peek().begin;
+    Parameter proto;
+    static const char* kQualifiers[] = {"static", "uniform", "extern", "shared", "const",
+                                        "volatile", "row_major", "column_major", "inline"};
+    for (bool more = true; more;) {
+      more = false;
+      for (const char* q : kQualifiers)
+        if (peek().kind == Token::Kind::Identifier && peek().text == q) {
+          if (peek().text == std::string("static")) proto.isStatic = true;
+          next();
+          more = true;
+        }
+    }
+    proto.typeName = expectIdentifier("type name");
+    if (isPunct("<")) {  // vector<float, 4>, matrix<float, 4, 4>
+      const size_t templateStart = pos_;
+      skipBalanced("<", ">");
+      if (proto.typeName == "vector" || proto.typeName == "matrix") {
+        std::vector<std::string> args;
+        for (size_t i = templateStart + 1; i < pos_ - 1; ++i)
+          if (tokens_[i].text != ",") args.push_back(tokens_[i].text);
+        if (!args.empty()) numericShape(args[0], &proto.type, &proto.rows, &proto.columns, &proto.isMatrix);
+        if (proto.typeName == "vector" && args.size() == 2) proto.columns = std::atoi(args[1].c_str());
+        if (proto.typeName == "matrix" && args.size() == 3) {
+          proto.isMatrix = true;
+          proto.rows = std::atoi(args[1].c_str());
+          proto.columns = std::atoi(args[2].c_str());
+        }
+        if (proto.rows < 1 || proto.rows > 4 || proto.columns < 1 || proto.columns > 4)
+          fail("bad vector or matrix size");
+      }
+    } else if (!numericShape(proto.typeName, &proto.type, &proto.rows, &proto.columns,
+                             &proto.isMatrix)) {
+      proto.type = objectType(proto.typeName);
+    }
+    // `struct S {..} s;` style and function return types that are struct names both land
+    // here; a name followed by '(' is a function.
+    const std::string name = expectIdentifier("name");
+    if (isPunct("(")) {
+      skipBalanced("(", ")");
+      while (!atEnd() && !isPunct("{") && !isPunct(";")) next();  // : SEMANTIC
+      if (isPunct("{")) skipBalanced("{", "}");
+      else expectPunct(";");
+      return;
+    }
+    bool removeWhole = proto.type == BaseType::Texture || proto.type == BaseType::Shader;
+    std::string current = name;
+    for (;;) {
+      Parameter p = proto;
+      p.name = current;
+      parseParameterRest(&p);
+      if (!p.isStatic) out_->parameters.push_back(std::move(p));
+      if (!acceptPunct(",")) break;
+      current = expectIdentifier("name");
+    }
+    expectPunct(";");
+    if (removeWhole) blank(declBegin, previousEnd());
+  }
+
+  void parseParameterRest(Parameter* p) {
+    while (acceptPunct("[")) {
+      if (peek().kind != Token::Kind::Number) fail("array size expected");
+      const double n = numberValue(next());
+      if (!(n >= 1 && n <= 65536)) fail("bad array size");
+      p->elements = (p->elements ? p->elements : 1) * int(n);
+      expectPunct("]");
+    }
+    while (acceptPunct(":")) {
+      if (peek().kind == Token::Kind::Identifier && peek().text == "register" && isPunct("(", 1)) {
+        next();
+        skipBalanced("(", ")");
+      } else {
+        p->semantic = expectIdentifier("semantic");
+      }
+    }
+    skipAnnotations();
+    if (!isPunct("=")) return;
+    const size_t initBegin = peek().begin;
+    next();
+    if (peek().kind == Token::Kind::Identifier && peek().text == "sampler_state") {
+      next();
+      expectPunct("{");
+      while (!acceptPunct("}")) {
+        if (atEnd()) fail("'}' expected, found end of file");
+        p->samplerStates.push_back(parseStateAssignment(true));
+      }
+      blank(initBegin, previousEnd());
+      return;
+    }
+    if (peek().kind == Token::Kind::Identifier && peek().text == "compile") {
+      next();
+      p->shader = parseShaderCall();
+      return;
+    }
+    if (p->type == BaseType::String) {
+      if (peek().kind != Token::Kind::String) fail("string expected");
+      next();
+      return;
+    }
+    if (p->type == BaseType::Other || p->type == BaseType::Texture || p->type == BaseType::Sampler) {
+      while (!atEnd() && !isPunct(";") && !isPunct(",")) {
+        if (isPunct("{")) skipBalanced("{", "}");
+        else if (isPunct("(")) skipBalanced("(", ")");
+        else next();
+      }
+      return;
+    }
+    parseDefaults(p);
+  }
+
+  // Literal initialisers: 1.0, -2, true, {1, 2, 3}, float4(1, 2, 3, 4), nested lists.
+  void parseDefaults(Parameter* p) {
+    int depth = 0;
+    bool negate = false;
+    while (!atEnd() && !(depth == 0 && (isPunct(";") || isPunct(",")))) {
+      const Token& t = next();
+      if (t.kind == Token::Kind::Number) {
+        p->defaults.push_back(float(negate ? -numberValue(t) : numberValue(t)));
+        negate = false;
+      } else if (t.kind == Token::Kind::Identifier && (t.text == "true" || t.text == "false")) {
+        p->defaults.push_back(t.text == "true" ? 1.0f : 0.0f);
+      } else if (t.text == "-") {
+        negate = !negate;
+      } else if (t.text == "{" || t.text == "(") {
+        ++depth;
+      } else if (t.text == "}" || t.text == ")") {
+        if (--depth < 0) fail("unbalanced initialiser");
+      } else if (t.text == "," || t.text == "+" ||
+                 (t.kind == Token::Kind::Identifier && isPunct("("))) {
+        // separators and constructor names carry no value of their own
+      } else {
+        throw ParseError(t.line, "initialiser must be made of literals, found '" + t.text + "'");
+      }
+    }
+  }
+
+  ShaderCall parseShaderCall() {
+    ShaderCall call;
+    call.profile = expectIdentifier("shader profile");
+    call.function = expectIdentifier("shader function");
+    expectPunct("(");
+    while (!acceptPunct(")")) {
+      if (atEnd()) fail("')' expected, found end of file");
+      bool negate = false;
+      while (acceptPunct("-")) negate = !negate;
+      if (peek().kind == Token::Kind::Number) {
+        const float v = float(numberValue(next()));
+        call.arguments.push_back(negate ? -v : v);
+      } else if (peek().kind == Token::Kind::Identifier &&
+                 (peek().text == "true" || peek().text == "false")) {
+        call.arguments.push_back(next().text == "true" ? 1.0f : 0.0f);
+      } else {
+        fail("shader arguments must be literals, found '" + describe(peek()) + "'");
+      }
+      if (!isPunct(")")) expectPunct(",");
+    }
+    return call;
+  }
+
+  // --- techniques ---------------------------------------------------------------------
+  Technique parseTechnique() {
+    next();
+    Technique technique;
+    if (peek().kind == Token::Kind::Identifier) technique.name = next().text;
+    skipAnnotations();
+    expectPunct("{");
+    while (!acceptPunct("}")) {
+      if (peek().kind != Token::Kind::Identifier || peek().text != "pass")
+        fail("'pass' expected, found '" + describe(peek()) + "'");
+      next();
+      Pass pass;
+      if (peek().kind == Token::Kind::Identifier) pass.name = next().text;
+      skipAnnotations();
+      expectPunct("{");
+      while (!acceptPunct("}")) {
+        if (atEnd()) fail("'}' expected, found end of file");
+        StateAssignment a = parseStateAssignment(false);
+        // The last assignment of a state in one pass is the one that counts.
+        std::erase_if(pass.states, [&](const StateAssignment& s) {
+          return s.state == a.state && s.index == a.index;
+        });
+        pass.states.push_back(std::move(a));
+      }
+      technique.passes.push_back(std::move(pass));
+    }
+    return technique;
+  }
+
+  StateAssignment parseStateAssignment(bool inSampler) {
+    StateAssignment a;
+    a.line = peek().line;
+    const std::string name = expectIdentifier("state name");
+    a.state = findState(name);
+    if (!a.state) throw ParseError(a.line, "unknown state '" + name + "'");
+    if (inSampler && a.state->target != StateTarget::Sampler && a.state->target != StateTarget::Texture)
+      throw ParseError(a.line, "'" + name + "' is not a sampler state");
+    if (acceptPunct("[")) {
+      if (peek().kind != Token::Kind::Number) fail("state index expected");
+      const double index = numberValue(next());
+      if (!(index >= 0 && index <= double(a.state->maxIndex)))
+        throw ParseError(a.line, "index out of range for '" + name + "'");
+      a.index = int(index);
+      expectPunct("]");
+    }
+    expectPunct("=");
+    const StateTarget target = a.state->target;
+    if (peek().kind == Token::Kind::Identifier && peek().text == "asm")
+      fail("shader assembly is not supported");
+    if (peek().kind == Token::Kind::Identifier && (peek().text == "NULL" || peek().text == "null")) {
+      next();
+      a.isNull = true;
+    } else if (target == StateTarget::VertexShader || target == StateTarget::PixelShader) {
+      if (peek().kind == Token::Kind::Identifier && peek().text == "compile") {
+        next();
+        a.shader = parseShaderCall();
+        a.isShader = true;
+      } else {
+        a.shader = shaderParameter(parseReference());
+        a.isShader = true;
+      }
+    } else if (target == StateTarget::Texture) {
+      a.value.op = Expr::Op::Parameter;
+      a.value.parameter = parseReference();
+      if (!findParameter(a.value.parameter, BaseType::Texture))
+        throw ParseError(a.line, "'" + a.value.parameter + "' is not a texture parameter");
+    } else {
+      a.value = parseOr(a.state->values);
+    }
+    expectPunct(";");
+    return a;
+  }
+
+  // <name> or (name) or name
+  std::string parseReference() {
+    if (acceptPunct("<")) {
+      std::string n = expectIdentifier("parameter name");
+      expectPunct(">");
+      return n;
+    }
+    if (acceptPunct("(")) {
+      std::string n = parseReference();
+      expectPunct(")");
+      return n;
+    }
+    return expectIdentifier("parameter name");
+  }
+
+  const Parameter* findParameter(const std::string& name, BaseType type) const {
+    for (const Parameter& p : out_->parameters)
+      if (p.name == name && p.type == type) return &p;
+    return nullptr;
+  }
+
+  ShaderCall shaderParameter(const std::string& name) {
+    const Parameter* p = findParameter(name, BaseType::Shader);
+    if (!p || p->shader.function.empty()) fail("'" + name + "' is not a compiled shader");
+    return p->shader;
+  }
+
+  Expr parseOr(ValueNames names) {
+    Expr left = parseAdditive(names);
+    while (acceptPunct("|")) {
+      Expr e;
+      e.op = Expr::Op::Or;
+      e.operands = {std::move(left), parseAdditive(names)};
+      left = std::move(e);
+    }
+    return left;
+  }
+  Expr parseAdditive(ValueNames names) {
+    Expr left = parseMultiplicative(names);
+    while (isPunct("+") || isPunct("-")) {
+      Expr e;
+      e.op = next().text == "+" ? Expr::Op::Add : Expr::Op::Sub;
+      e.operands = {std::move(left), parseMultiplicative(names)};
+      left = std::move(e);
+    }
+    return left;
+  }
+  Expr parseMultiplicative(ValueNames names) {
+    Expr left = parseUnary(names);
+    while (isPunct("*") || isPunct("/")) {
+      Expr e;
+      e.op = next().text == "*" ? Expr::Op::Mul : Expr::Op::Div;
+      e.operands = {std::move(left), parseUnary(names)};
+      left = std::move(e);
+    }
+    return left;
+  }
+  Expr parseUnary(ValueNames names) {
+    if (++depth_ > 64) fail("expression nested too deeply");
+    Expr result;
+    if (acceptPunct("-")) {
+      result.op = Expr::Op::Negate;
+      result.operands.push_back(parseUnary(names));
+    } else if (acceptPunct("(")) {
+      result = parseOr(names);
+      expectPunct(")");
+    } else if (acceptPunct("<")) {
+      result.op = Expr::Op::Parameter;
+      result.parameter = expectIdentifier("parameter name");
+      expectPunct(">");
+    } else if (acceptPunct("{")) {
+      result.op = Expr::Op::Construct;
+      while (!acceptPunct("}")) {
+        result.operands.push_back(parseOr(names));
+        if (!isPunct("}")) expectPunct(",");
+      }
+    } else if (peek().kind == Token::Kind::Number) {
+      result.value = {numberValue(next())};
+    } else if (peek().kind == Token::Kind::Identifier) {
+      const Token& t = next();
+      if (isPunct("(")) {  // float4(...)
+        next();
+        result.op = Expr::Op::Construct;
+        while (!acceptPunct(")")) {
+          result.operands.push_back(parseOr(names));
+          if (!isPunct(")")) expectPunct(",");
+        }
+      } else if (std::optional<float> v = findStateValue(names, t.text)) {
+        result.value = {*v};
+      } else if (isParameter(t.text)) {
+        result.op = Expr::Op::Parameter;
+        result.parameter = t.text;
+      } else {
+        throw ParseError(t.line, "unknown value '" + t.text + "'");
+      }
+    } else {
+      fail("value expected, found '" + describe(peek()) + "'");
+    }
+    --depth_;
+    return result;
+  }
+  bool isParameter(const std::string& name) const {
+    for (const Parameter& p : out_->parameters)
+      if (p.name == name) return true;
+    return false;
+  }
+
+  std::string_view text_;
+  std::vector<Token> tokens_;
+  size_t pos_ = 0;
+  int depth_ = 0;
+  EffectSource* out_;
+};
+
+}  // namespace
+
+bool parseEffect(std::string_view text, EffectSource* out, std::string* errors) {
+  *out = EffectSource{};
+  try {
+    Parser(text, out).parse();
+    return true;
+  } catch (const ParseError& e) {
+    if (errors) *errors += "line " + std::to_string(e.line) + ": " + e.what() + "\n";
+    *out = EffectSource{};
+    return false;
+  }
+}
+
+}  // namespace fx

@@ -1,0 +1,256 @@
+// Tables of effect state names and value names, with the numbers of the graphics API.
+#include "platform/effect/effect_states.h"
+
+#include <cctype>
+#include <iterator>
+
+namespace fx {
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+using T = StateTarget;
+using V = ValueNames;
+
+const StateInfo kStates[] = {
+    {"ZEnable", T::Render, 7, V::ZBuffer, false, 0},
+    {"FillMode", T::Render, 8, V::FillMode, false, 0},
+    {"ShadeMode", T::Render, 9, V::ShadeMode, false, 0},
+    {"ZWriteEnable", T::Render, 14, V::Bool, false, 0},
+    {"AlphaTestEnable", T::Render, 15, V::Bool, false, 0},
+    {"LastPixel", T::Render, 16, V::Bool, false, 0},
+    {"SrcBlend", T::Render, 19, V::Blend, false, 0},
+    {"DestBlend", T::Render, 20, V::Blend, false, 0},
+    {"CullMode", T::Render, 22, V::Cull, false, 0},
+    {"ZFunc", T::Render, 23, V::Compare, false, 0},
+    {"AlphaRef", T::Render, 24, V::None, false, 0},
+    {"AlphaFunc", T::Render, 25, V::Compare, false, 0},
+    {"DitherEnable", T::Render, 26, V::Bool, false, 0},
+    {"AlphaBlendEnable", T::Render, 27, V::Bool, false, 0},
+    {"FogEnable", T::Render, 28, V::Bool, false, 0},
+    {"SpecularEnable", T::Render, 29, V::Bool, false, 0},
+    {"FogColor", T::Render, 34, V::None, false, 0},
+    {"FogTableMode", T::Render, 35, V::FogMode, false, 0},
+    {"FogStart", T::Render, 36, V::None, true, 0},
+    {"FogEnd", T::Render, 37, V::None, true, 0},
+    {"FogDensity", T::Render, 38, V::None, true, 0},
+    {"RangeFogEnable", T::Render, 48, V::Bool, false, 0},
+    {"StencilEnable", T::Render, 52, V::Bool, false, 0},
+    {"StencilFail", T::Render, 53, V::StencilOp, false, 0},
+    {"StencilZFail", T::Render, 54, V::StencilOp, false, 0},
+    {"StencilPass", T::Render, 55, V::StencilOp, false, 0},
+    {"StencilFunc", T::Render, 56, V::Compare, false, 0},
+    {"StencilRef", T::Render, 57, V::None, false, 0},
+    {"StencilMask", T::Render, 58, V::None, false, 0},
+    {"StencilWriteMask", T::Render, 59, V::None, false, 0},
+    {"TextureFactor", T::Render, 60, V::None, false, 0},
+    {"Wrap0", T::Render, 128, V::Wrap, false, 0}, {"Wrap1", T::Render, 129, V::Wrap, false, 0},
+    {"Wrap2", T::Render, 130, V::Wrap, false, 0}, {"Wrap3", T::Render, 131, V::Wrap, false, 0},
+    {"Wrap4", T::Render, 132, V::Wrap, false, 0}, {"Wrap5", T::Render, 133, V::Wrap, false, 0},
+    {"Wrap6", T::Render, 134, V::Wrap, false, 0}, {"Wrap7", T::Render, 135, V::Wrap, false, 0},
+    {"Wrap8", T::Render, 198, V::Wrap, false, 0}, {"Wrap9", T::Render, 199, V::Wrap, false, 0},
+    {"Wrap10", T::Render, 200, V::Wrap, false, 0}, {"Wrap11", T::Render, 201, V::Wrap, false, 0},
+    {"Wrap12", T::Render, 202, V::Wrap, false, 0}, {"Wrap13", T::Render, 203, V::Wrap, false, 0},
+    {"Wrap14", T::Render, 204, V::Wrap, false, 0}, {"Wrap15", T::Render, 205, V::Wrap, false, 0},
+    {"Clipping", T::Render, 136, V::Bool, false, 0},
+    {"Lighting", T::Render, 137, V::Bool, false, 0},
+    {"Ambient", T::Render, 139, V::None, false, 0},
+    {"FogVertexMode", T::Render, 140, V::FogMode, false, 0},
+    {"ColorVertex", T::Render, 141, V::Bool, false, 0},
+    {"LocalViewer", T::Render, 142, V::Bool, false, 0},
+    {"NormalizeNormals", T::Render, 143, V::Bool, false, 0},
+    {"DiffuseMaterialSource", T::Render, 145, V::MaterialSource, false, 0},
+    {"SpecularMaterialSource", T::Render, 146, V::MaterialSource, false, 0},
+    {"AmbientMaterialSource", T::Render, 147, V::MaterialSource, false, 0},
+    {"EmissiveMaterialSource", T::Render, 148, V::MaterialSource, false, 0},
+    {"VertexBlend", T::Render, 151, V::VertexBlend, false, 0},
+    {"ClipPlaneEnable", T::Render, 152, V::ClipPlanes, false, 0},
+    {"PointSize", T::Render, 154, V::None, true, 0},
+    {"PointSize_Min", T::Render, 155, V::None, true, 0},
+    {"PointSize_Max", T::Render, 166, V::None, true, 0},
+    {"PointSpriteEnable", T::Render, 156, V::Bool, false, 0},
+    {"PointScaleEnable", T::Render, 157, V::Bool, false, 0},
+    {"PointScale_A", T::Render, 158, V::None, true, 0},
+    {"PointScale_B", T::Render, 159, V::None, true, 0},
+    {"PointScale_C", T::Render, 160, V::None, true, 0},
+    {"MultiSampleAntialias", T::Render, 161, V::Bool, false, 0},
+    {"MultiSampleMask", T::Render, 162, V::None, false, 0},
+    {"PatchEdgeStyle", T::Render, 163, V::PatchEdge, false, 0},
+    {"DebugMonitorToken", T::Render, 165, V::None, false, 0},
+    {"IndexedVertexBlendEnable", T::Render, 167, V::Bool, false, 0},
+    {"ColorWriteEnable", T::Render, 168, V::ColorWrite, false, 0},
+    {"TweenFactor", T::Render, 170, V::None, true, 0},
+    {"BlendOp", T::Render, 171, V::BlendOp, false, 0},
+    {"PositionDegree", T::Render, 172, V::Degree, false, 0},
+    {"NormalDegree", T::Render, 173, V::Degree, false, 0},
+    {"ScissorTestEnable", T::Render, 174, V::Bool, false, 0},
+    {"SlopeScaleDepthBias", T::Render, 175, V::None, true, 0},
+    {"AntialiasedLineEnable", T::Render, 176, V::Bool, false, 0},
+    {"MinTessellationLevel", T::Render, 178, V::None, true, 0},
+    {"MaxTessellationLevel", T::Render, 179, V::None, true, 0},
+    {"AdaptiveTess_X", T::Render, 180, V::None, true, 0},
+    {"AdaptiveTess_Y", T::Render, 181, V::None, true, 0},
+    {"AdaptiveTess_Z", T::Render, 182, V::None, true, 0},
+    {"AdaptiveTess_W", T::Render, 183, V::None, true, 0},
+    {"EnableAdaptiveTessellation", T::Render, 184, V::Bool, false, 0},
+    {"TwoSidedStencilMode", T::Render, 185, V::Bool, false, 0},
+    {"CCW_StencilFail", T::Render, 186, V::StencilOp, false, 0},
+    {"CCW_StencilZFail", T::Render, 187, V::StencilOp, false, 0},
+    {"CCW_StencilPass", T::Render, 188, V::StencilOp, false, 0},
+    {"CCW_StencilFunc", T::Render, 189, V::Compare, false, 0},
+    {"ColorWriteEnable1", T::Render, 190, V::ColorWrite, false, 0},
+    {"ColorWriteEnable2", T::Render, 191, V::ColorWrite, false, 0},
+    {"ColorWriteEnable3", T::Render, 192, V::ColorWrite, false, 0},
+    {"BlendFactor", T::Render, 193, V::None, false, 0},
+    {"SRGBWriteEnable", T::Render, 194, V::Bool, false, 0},
+    {"DepthBias", T::Render, 195, V::None, true, 0},
+    {"SeparateAlphaBlendEnable", T::Render, 206, V::Bool, false, 0},
+    {"SrcBlendAlpha", T::Render, 207, V::Blend, false, 0},
+    {"DestBlendAlpha", T::Render, 208, V::Blend, false, 0},
+    {"BlendOpAlpha", T::Render, 209, V::BlendOp, false, 0},
+    {"ColorOp", T::TextureStage, 1, V::TextureOp, false, 7},
+    {"ColorArg0", T::TextureStage, 26, V::TextureArg, false, 7},
+    {"ColorArg1", T::TextureStage, 2, V::TextureArg, false, 7},
+    {"ColorArg2", T::TextureStage, 3, V::TextureArg, false, 7},
+    {"AlphaOp", T::TextureStage, 4, V::TextureOp, false, 7},
+    {"AlphaArg0", T::TextureStage, 27, V::TextureArg, false, 7},
+    {"AlphaArg1", T::TextureStage, 5, V::TextureArg, false, 7},
+    {"AlphaArg2", T::TextureStage, 6, V::TextureArg, false, 7},
+    {"ResultArg", T::TextureStage, 28, V::TextureArg, false, 7},
+    {"BumpEnvMat00", T::TextureStage, 7, V::None, true, 7},
+    {"BumpEnvMat01", T::TextureStage, 8, V::None, true, 7},
+    {"BumpEnvMat10", T::TextureStage, 9, V::None, true, 7},
+    {"BumpEnvMat11", T::TextureStage, 10, V::None, true, 7},
+    {"TexCoordIndex", T::TextureStage, 11, V::TexCoordIndex, false, 7},
+    {"BumpEnvLScale", T::TextureStage, 22, V::None, true, 7},
+    {"BumpEnvLOffset", T::TextureStage, 23, V::None, true, 7},
+    {"TextureTransformFlags", T::TextureStage, 24, V::TextureTransform, false, 7},
+    {"Constant", T::TextureStage, 32, V::None, false, 7},
+    {"FVF", T::Fvf, 0, V::None, false, 0},
+    {"ProjectionTransform", T::Transform, 3, V::None, true, 0},
+    {"ViewTransform", T::Transform, 2, V::None, true, 0},
+    {"WorldTransform", T::Transform, 256, V::None, true, 255},
+    {"TextureTransform", T::Transform, 16, V::None, true, 7},
+    {"LightEnable", T::LightEnable, 0, V::Bool, false, 7},
+    {"VertexShader", T::VertexShader, 0, V::None, false, 0},
+    {"PixelShader", T::PixelShader, 0, V::None, false, 0},
+    {"Texture", T::Texture, 0, V::None, false, 260},
+    {"AddressU", T::Sampler, 1, V::TextureAddress, false, 260},
+    {"AddressV", T::Sampler, 2, V::TextureAddress, false, 260},
+    {"AddressW", T::Sampler, 3, V::TextureAddress, false, 260},
+    {"BorderColor", T::Sampler, 4, V::None, false, 260},
+    {"MagFilter", T::Sampler, 5, V::TextureFilter, false, 260},
+    {"MinFilter", T::Sampler, 6, V::TextureFilter, false, 260},
+    {"MipFilter", T::Sampler, 7, V::TextureFilter, false, 260},
+    {"MipMapLodBias", T::Sampler, 8, V::None, true, 260},
+    {"MaxMipLevel", T::Sampler, 9, V::None, false, 260},
+    {"MaxAnisotropy", T::Sampler, 10, V::None, false, 260},
+    {"SRGBTexture", T::Sampler, 11, V::Bool, false, 260},
+    {"ElementIndex", T::Sampler, 12, V::None, false, 260},
+    {"DMAPOffset", T::Sampler, 13, V::None, false, 260},
+};
+
+struct ValueName {
+  ValueNames family;
+  const char* name;
+  float value;
+};
+
+const ValueName kValues[] = {
+    {V::Bool, "FALSE", 0}, {V::Bool, "TRUE", 1},
+    {V::ZBuffer, "FALSE", 0}, {V::ZBuffer, "TRUE", 1}, {V::ZBuffer, "USEW", 2},
+    {V::FillMode, "POINT", 1}, {V::FillMode, "WIREFRAME", 2}, {V::FillMode, "SOLID", 3},
+    {V::ShadeMode, "FLAT", 1}, {V::ShadeMode, "GOURAUD", 2}, {V::ShadeMode, "PHONG", 3},
+    {V::Blend, "ZERO", 1}, {V::Blend, "ONE", 2}, {V::Blend, "SRCCOLOR", 3},
+    {V::Blend, "INVSRCCOLOR", 4}, {V::Blend, "SRCALPHA", 5}, {V::Blend, "INVSRCALPHA", 6},
+    {V::Blend, "DESTALPHA", 7}, {V::Blend, "INVDESTALPHA", 8}, {V::Blend, "DESTCOLOR", 9},
+    {V::Blend, "INVDESTCOLOR", 10}, {V::Blend, "SRCALPHASAT", 11},
+    {V::Blend, "BOTHSRCALPHA", 12}, {V::Blend, "BOTHINVSRCALPHA", 13},
+    {V::Blend, "BLENDFACTOR", 14}, {V::Blend, "INVBLENDFACTOR", 15},
+    {V::Blend, "SRCCOLOR2", 16}, {V::Blend, "INVSRCCOLOR2", 17},
+    {V::BlendOp, "ADD", 1}, {V::BlendOp, "SUBTRACT", 2}, {V::BlendOp, "REVSUBTRACT", 3},
+    {V::BlendOp, "MIN", 4}, {V::BlendOp, "MAX", 5},
+    {V::Cull, "NONE", 1}, {V::Cull, "CW", 2}, {V::Cull, "CCW", 3},
+    {V::Compare, "NEVER", 1}, {V::Compare, "LESS", 2}, {V::Compare, "EQUAL", 3},
+    {V::Compare, "LESSEQUAL", 4}, {V::Compare, "GREATER", 5}, {V::Compare, "NOTEQUAL", 6},
+    {V::Compare, "GREATEREQUAL", 7}, {V::Compare, "ALWAYS", 8},
+    {V::StencilOp, "KEEP", 1}, {V::StencilOp, "ZERO", 2}, {V::StencilOp, "REPLACE", 3},
+    {V::StencilOp, "INCRSAT", 4}, {V::StencilOp, "DECRSAT", 5}, {V::StencilOp, "INVERT", 6},
+    {V::StencilOp, "INCR", 7}, {V::StencilOp, "DECR", 8},
+    {V::FogMode, "NONE", 0}, {V::FogMode, "EXP", 1}, {V::FogMode, "EXP2", 2},
+    {V::FogMode, "LINEAR", 3},
+    {V::MaterialSource, "MATERIAL", 0}, {V::MaterialSource, "COLOR1", 1},
+    {V::MaterialSource, "COLOR2", 2}, {V::MaterialSource, "COORD1", 1},
+    {V::MaterialSource, "COORD2", 2},
+    {V::VertexBlend, "DISABLE", 0}, {V::VertexBlend, "1WEIGHTS", 1},
+    {V::VertexBlend, "2WEIGHTS", 2}, {V::VertexBlend, "3WEIGHTS", 3},
+    {V::VertexBlend, "TWEENING", 255}, {V::VertexBlend, "0WEIGHTS", 256},
+    {V::PatchEdge, "DISCRETE", 0}, {V::PatchEdge, "CONTINUOUS", 1},
+    {V::Degree, "LINEAR", 1}, {V::Degree, "QUADRATIC", 2}, {V::Degree, "CUBIC", 3},
+    {V::Degree, "QUINTIC", 5},
+    {V::ColorWrite, "RED", 1}, {V::ColorWrite, "GREEN", 2}, {V::ColorWrite, "BLUE", 4},
+    {V::ColorWrite, "ALPHA", 8},
+    {V::Wrap, "COORD0", 1}, {V::Wrap, "COORD1", 2}, {V::Wrap, "COORD2", 4},
+    {V::Wrap, "COORD3", 8}, {V::Wrap, "COORD_0", 1}, {V::Wrap, "COORD_1", 2},
+    {V::Wrap, "COORD_2", 4}, {V::Wrap, "COORD_3", 8}, {V::Wrap, "U", 1}, {V::Wrap, "V", 2},
+    {V::Wrap, "W", 4},
+    {V::ClipPlanes, "CLIPPLANE0", 1}, {V::ClipPlanes, "CLIPPLANE1", 2},
+    {V::ClipPlanes, "CLIPPLANE2", 4}, {V::ClipPlanes, "CLIPPLANE3", 8},
+    {V::ClipPlanes, "CLIPPLANE4", 16}, {V::ClipPlanes, "CLIPPLANE5", 32},
+    {V::TextureOp, "DISABLE", 1}, {V::TextureOp, "SELECTARG1", 2},
+    {V::TextureOp, "SELECTARG2", 3}, {V::TextureOp, "MODULATE", 4},
+    {V::TextureOp, "MODULATE2X", 5}, {V::TextureOp, "MODULATE4X", 6}, {V::TextureOp, "ADD", 7},
+    {V::TextureOp, "ADDSIGNED", 8}, {V::TextureOp, "ADDSIGNED2X", 9},
+    {V::TextureOp, "SUBTRACT", 10}, {V::TextureOp, "ADDSMOOTH", 11},
+    {V::TextureOp, "BLENDDIFFUSEALPHA", 12}, {V::TextureOp, "BLENDTEXTUREALPHA", 13},
+    {V::TextureOp, "BLENDFACTORALPHA", 14}, {V::TextureOp, "BLENDTEXTUREALPHAPM", 15},
+    {V::TextureOp, "BLENDCURRENTALPHA", 16}, {V::TextureOp, "PREMODULATE", 17},
+    {V::TextureOp, "MODULATEALPHA_ADDCOLOR", 18}, {V::TextureOp, "MODULATECOLOR_ADDALPHA", 19},
+    {V::TextureOp, "MODULATEINVALPHA_ADDCOLOR", 20},
+    {V::TextureOp, "MODULATEINVCOLOR_ADDALPHA", 21}, {V::TextureOp, "BUMPENVMAP", 22},
+    {V::TextureOp, "BUMPENVMAPLUMINANCE", 23}, {V::TextureOp, "DOTPRODUCT3", 24},
+    {V::TextureOp, "MULTIPLYADD", 25}, {V::TextureOp, "LERP", 26},
+    {V::TextureArg, "DIFFUSE", 0}, {V::TextureArg, "CURRENT", 1}, {V::TextureArg, "TEXTURE", 2},
+    {V::TextureArg, "TFACTOR", 3}, {V::TextureArg, "SPECULAR", 4}, {V::TextureArg, "TEMP", 5},
+    {V::TextureArg, "CONSTANT", 6}, {V::TextureArg, "COMPLEMENT", 0x10},
+    {V::TextureArg, "ALPHAREPLICATE", 0x20},
+    {V::TextureTransform, "DISABLE", 0}, {V::TextureTransform, "COUNT1", 1},
+    {V::TextureTransform, "COUNT2", 2}, {V::TextureTransform, "COUNT3", 3},
+    {V::TextureTransform, "COUNT4", 4}, {V::TextureTransform, "PROJECTED", 256},
+    {V::TexCoordIndex, "PASSTHRU", 0}, {V::TexCoordIndex, "CAMERASPACENORMAL", 0x10000},
+    {V::TexCoordIndex, "CAMERASPACEPOSITION", 0x20000},
+    {V::TexCoordIndex, "CAMERASPACEREFLECTIONVECTOR", 0x30000},
+    {V::TexCoordIndex, "SPHEREMAP", 0x40000},
+    {V::TextureAddress, "WRAP", 1}, {V::TextureAddress, "MIRROR", 2},
+    {V::TextureAddress, "CLAMP", 3}, {V::TextureAddress, "BORDER", 4},
+    {V::TextureAddress, "MIRRORONCE", 5}, {V::TextureAddress, "MIRROR_ONCE", 5},
+    {V::TextureFilter, "NONE", 0}, {V::TextureFilter, "POINT", 1},
+    {V::TextureFilter, "LINEAR", 2}, {V::TextureFilter, "ANISOTROPIC", 3},
+    {V::TextureFilter, "PYRAMIDALQUAD", 6}, {V::TextureFilter, "GAUSSIANQUAD", 7},
+    {V::TextureFilter, "CONVOLUTIONMONO", 8},
+};
+
+}  // namespace
+
+const StateInfo* findState(std::string_view name) {
+  for (const StateInfo& s : kStates)
+    if (sameName(s.name, name)) return &s;
+  return nullptr;
+}
+
+std::optional<float> findStateValue(ValueNames family, std::string_view name) {
+  for (const ValueName& v : kValues)
+    if (v.family == family && sameName(v.name, name)) return v.value;
+  // Every state accepts the boolean words, as effect files write `ZEnable = true`.
+  if (family != ValueNames::Bool) return findStateValue(ValueNames::Bool, name);
+  return std::nullopt;
+}
+
+}  // namespace fx
