@@ -23,7 +23,7 @@ packages=(
   # music and sound
   libopenmpt-dev libsndfile1-dev libkissfft-dev
   # showcase asset generators and contact sheets
-  python3
+  python3 imagemagick
 )
 
 missing=()
