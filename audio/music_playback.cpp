@@ -20,6 +20,7 @@ void stopTheMusic() {
     BASS_MusicFree(musicState.musicChannel);
   }
   musicState.musicBuffer.reset();
+  musicState.channelCell.reset();
   musicState.musicChannel = 0;
   BASS_Free();
   musicState.audioInitialised = false;

@@ -24,6 +24,7 @@ struct MusicState {
   uint32_t musicChannel = 0;  // 0 = no music
   bool musicIsStream = false;
   std::unique_ptr<uint8_t[]> musicBuffer;  // the bytes a stream plays from; outlives the channel
+  std::unique_ptr<int32_t> channelCell;    // the music handle's object, freed with the music
   SyncSlot syncSlots[kSyncSlotCount];
   int32_t syncCount = 0;
   float spectrum[kSpectrumBins] = {};

@@ -21,7 +21,9 @@ bool RwDataHandler_BassMusic::load(const void* data, uint32_t size, void*& objec
     }
     musicState.musicIsStream = false;
   }
-  object = new int32_t(static_cast<int32_t>(channel));
+  // The handle's policy never frees its object, so the music state owns it.
+  musicState.channelCell = std::make_unique<int32_t>(static_cast<int32_t>(channel));
+  object = musicState.channelCell.get();
   musicState.musicChannel = channel;
   return true;
 }

@@ -71,7 +71,8 @@ TEST(CaptureAudio, TheSameHitsOnTheSameFramesAndTheWrittenFramesMix) {
   std::filesystem::current_path(folder);
   // Notes on rows 0, 4 and 8: 0, 0.48 and 0.96 s, frames 0, 14.4 and 28.8 at 30 fps.
   music_fixtures::writeFile("song.mod", music_fixtures::makeMod({48, 64}, {{0, 0, 1, 428}, {4, 1, 2, 214}, {8, 2, 1, 339}}));
-  activeStore = new RwDatabaseFilesystem();
+  static RwDatabaseFilesystem store;
+  activeStore = &store;
 
   const Capture first = captureRun(folder);
   const Capture second = captureRun(folder);
