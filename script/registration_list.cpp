@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/register_audio.h"
+#include "render/effects/register_effects.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
 #include "script/script_natives.h"
@@ -19,6 +20,7 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"strings", registerStringType},
     {"math value types", registerMathTypes},
     {"textures", registerTextures},
+    {"effects", registerEffects},
     {"render state and camera", registerRenderState},
     {"audio", registerAudio},
     {"typed arrays", registerTypedArrays},

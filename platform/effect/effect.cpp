@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/effect/hlsl_compiler.h"
 #include "platform/gfx/program_hook.h"
@@ -381,8 +380,7 @@ D3DXHANDLE ID3DXEffect::GetParameterByName(D3DXHANDLE parent, const char* name) 
 D3DXHANDLE ID3DXEffect::GetParameterBySemantic(D3DXHANDLE parent, const char* semantic) {
   if (parent) return nullptr;
   for (RuntimeParameter& p : impl_->parameters) {
-    if (!semantic ? p.desc.semantic.empty()
-                  : !p.desc.semantic.empty() && strcasecmp(p.desc.semantic.c_str(), semantic) == 0)
+    if (!semantic ? p.desc.semantic.empty() : p.desc.semantic == semantic)
       return reinterpret_cast<D3DXHANDLE>(&p);
   }
   return nullptr;

@@ -2,7 +2,8 @@
 // effect interface's calls and result codes — parameters by name or semantic, techniques,
 // Begin/BeginPass/CommitChanges/EndPass/End applying the passes' states through the device
 // (and restoring them at End), and the Set* family.  Handles are the addresses of the
-// effect's own parameter and technique records; names are not accepted as handles.
+// effect's own parameter and technique records; names are not accepted as handles.  Names,
+// semantics and technique names are all matched exactly, case included.
 //
 // Use:
 //   ID3DXEffect* effect = nullptr;

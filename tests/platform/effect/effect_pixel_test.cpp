@@ -62,7 +62,7 @@ TEST(EffectPixels, TexturedQuadThroughTwoBlendedPasses) {
   // translation row: only a correctly oriented matrix puts it on the right half.
   D3DXMATRIX move;
   D3DXMatrixTranslation(&move, 1.0f, 0.0f, 0.0f);
-  EXPECT_EQ(effect->SetMatrix(effect->GetParameterBySemantic(nullptr, "worldviewprojection"), &move),
+  EXPECT_EQ(effect->SetMatrix(effect->GetParameterBySemantic(nullptr, "WORLDVIEWPROJECTION"), &move),
             D3D_OK);
   EXPECT_EQ(effect->SetTexture(effect->GetParameterByName(nullptr, "Image"), texture), D3D_OK);
   EXPECT_EQ(effect->SetFloat(effect->GetParameterByName(nullptr, "Glow"), 0.5f), D3D_OK);

@@ -1,0 +1,26 @@
+// Effect files through the data store: compiled on the process's device.
+#include <cstdio>
+
+#include "app/process_state.h"
+#include "render/effects/effect_data.h"
+
+bool RwDataHandler_Effect::load(const void* data, uint32_t size, void*& object,
+                                std::string& error) {
+  object = nullptr;
+  ID3DXEffect* effect = nullptr;
+  std::string messages;
+  if (D3DXCreateEffect(device, data, size, nullptr, nullptr, 0, nullptr, &effect, &messages) !=
+      D3D_OK) {
+    // The report has no place on screen: the script just sees an invalid effect.
+    const std::string report =
+        "Effect compilation error\n--------------\n" + messages + "\n--------------";
+    std::fprintf(stderr, "%s\n", report.c_str());
+    return true;
+  }
+  object = new EffectData(effect);
+  return true;
+}
+
+bool RwDataHandler_Effect::toBytes(const void*, uint32_t, void*&, uint32_t&, std::string&) {
+  return true;
+}

@@ -1,0 +1,62 @@
+// The script declarations of the effect interface.
+#include "render/effects/register_effects.h"
+
+#include <angelscript.h>
+
+#include <new>
+
+#include "render/effects/effect_methods.h"
+#include "scriptlib/registration_tables.h"
+
+namespace {
+
+void constructEffect(void* memory) { new (memory) EffectHandle(); }
+void destructEffect(EffectHandle* handle) { handle->~EffectHandle(); }
+EffectHandle& assignEffect(const EffectHandle& other, EffectHandle* self) {
+  self->assign(other);
+  return *self;
+}
+
+}  // namespace
+
+void registerEffects(asIScriptEngine* engine) {
+  requireRegistered(engine->RegisterObjectType("effect", sizeof(EffectHandle),
+                                               asOBJ_VALUE | asGetTypeTraits<EffectHandle>()),
+                    "effect");
+  const ScriptBehaviour behaviours[] = {
+      {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructEffect)},
+      {asBEHAVE_DESTRUCT, "void f()", asFUNCTION(destructEffect)}};
+  registerBehaviours(engine, "effect", behaviours);
+  const ScriptFunction assignment[] = {{"effect &opAssign(const effect &in)", asFUNCTION(assignEffect)}};
+  registerMethods(engine, "effect", assignment);
+
+  const ScriptFunction functions[] = {
+      {"effect createEffectFromFile(string)", asFUNCTION(createEffectFromFile)}};
+  registerFunctions(engine, functions);
+
+  const ScriptFunction methods[] = {
+      {"int isValid()", asFUNCTION(effectIsValid)},
+      {"int validateTechnique(string &in)", asFUNCTION(effectValidateTechnique)},
+      {"int setTechnique(string &in)", asFUNCTION(effectSetTechnique)},
+      {"int begin(uint &inout,int)", asFUNCTION(effectBegin)},
+      {"int end()", asFUNCTION(effectEnd)},
+      {"int endNoCleanup()", asFUNCTION(effectEndNoCleanup)},
+      {"int beginPass(uint)", asFUNCTION(effectBeginPass)},
+      {"int endPass()", asFUNCTION(effectEndPass)},
+      {"int commitChanges()", asFUNCTION(effectCommitChanges)},
+      {"void setParamTexture(string,texture)", asFUNCTION(effectSetParamTexture)},
+      {"void setParamCubeTexture(string,cubeTexture)", asFUNCTION(effectSetParamCubeTexture)},
+      {"void setParamVolumeTexture(string,volumeTexture)", asFUNCTION(effectSetParamVolumeTexture)},
+      {"void setParamFloat(string,float &in)", asFUNCTION(effectSetParamFloat)},
+      {"void setParamInt(string,int &in)", asFUNCTION(effectSetParamInt)},
+      {"void setParamVectorN(string,vectorN &in)", asFUNCTION(effectSetParamVectorN)},
+      {"void setParamVector(string,vector3 &in)", asFUNCTION(effectSetParamVector)},
+      {"void setParamVector4Array(string,vectorN &in)", asFUNCTION(effectSetParamVector4Array)},
+      {"void setParamColor(string,color &in)", asFUNCTION(effectSetParamColor)},
+      {"void setParamMatrix(string,matrix4 &in)", asFUNCTION(effectSetParamMatrix)},
+      {"void cleanup()", asFUNCTION(effectCleanup)}};
+  for (const ScriptFunction& m : methods)
+    requireRegistered(
+        engine->RegisterObjectMethod("effect", m.declaration, m.function, asCALL_CDECL_OBJFIRST),
+        m.declaration);
+}
