@@ -6,6 +6,7 @@
 #include <new>
 
 #include "render/effects/effect_methods.h"
+#include "render/effects/texture_shader_function.h"
 #include "scriptlib/registration_tables.h"
 
 namespace {
@@ -31,7 +32,9 @@ void registerEffects(asIScriptEngine* engine) {
   registerMethods(engine, "effect", assignment);
 
   const ScriptFunction functions[] = {
-      {"effect createEffectFromFile(string)", asFUNCTION(createEffectFromFile)}};
+      {"effect createEffectFromFile(string)", asFUNCTION(createEffectFromFile)},
+      {"texture generateProceduralTextureFromFile(string,string,string,int,int)",
+       asFUNCTION(generateProceduralTextureFromFile)}};
   registerFunctions(engine, functions);
 
   const ScriptFunction methods[] = {

@@ -4,11 +4,14 @@
 // loaded file, and what a file that does not compile gives.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 
 #include "app/process_state.h"
 #include "render/effects/effect_methods.h"
+#include "render/effects/texture_shader_function.h"
+#include "render/textures/texture_methods.h"
 #include "render/textures/texture_functions.h"
 #include "store/rw_database_filesystem.h"
 #include "tests/platform/gfx/offscreen_device.h"
@@ -162,6 +165,34 @@ TEST_F(EffectMethodsTest, TechniquesAreFoundByExactName) {
   EXPECT_EQ(effectSetTechnique(&fx, "Plain"), 1);
   EXPECT_EQ(effectValidateTechnique(&fx, "plain"), 0);
   EXPECT_EQ(effectSetTechnique(&fx, "Missing"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The fill hands the function each texel's centre and the texel size; a gradient of both
+// read back through getTextureData shows whether every texel got its own.
+TEST_F(EffectMethodsTest, TextureShaderFillsEveryTexelAtItsCentre) {
+  std::ofstream("gradient.hlsl")
+      << "float4 Gradient(float2 size : PSIZE, float2 p : POSITION) : COLOR\n"
+         "{ return float4(p.x, p.y, size.x * 4, 1); }\n";
+  TextureHandle texture = generateProceduralTextureFromFile("gradient.hlsl", "Gradient", "", 8, 4);
+  ASSERT_TRUE(texture);
+  vectorN data;
+  int width = 0, height = 0;
+  textureGetTextureData(texture, 5, data, width, height);
+  ASSERT_EQ(width, 8);
+  ASSERT_EQ(height, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const int k = (y * 8 + x) * 3;
+      EXPECT_NEAR(data.get(k), std::round((x + 0.5) / 8 * 255) / 255, 1.0 / 255) << x << "," << y;
+      EXPECT_NEAR(data.get(k + 1), std::round((y + 0.5) / 4 * 255) / 255, 1.0 / 255) << x << "," << y;
+      EXPECT_NEAR(data.get(k + 2), std::round(0.5 * 255) / 255, 1.0 / 255);
+    }
+  EXPECT_FALSE(generateProceduralTextureFromFile("gradient.hlsl", "Missing", "", 8, 4));
+  EXPECT_FALSE(generateProceduralTextureFromFile("no_such.hlsl", "Gradient", "", 8, 4));
 }
 
 }  // namespace
