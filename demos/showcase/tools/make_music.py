@@ -4,10 +4,10 @@
     python3 make_music.py OUTPUT.mod
 
 The song runs at speed 6 and 125 BPM, so one row lasts 0.12 s and a 64-row pattern 7.68 s;
-eight patterns make about a minute.  Channel 1 carries the kick (instrument 1) and the snare
-(instrument 2), channel 2 the hi-hat (3), channel 3 the bass (4), channel 4 the lead (5) and the
-pad (6).  Scenes react to the kick through instrument syncs, so it sits on every beat of the
-full-band patterns.  Only the standard library is used.
+eight patterns make about a minute.  Channel 1 carries the kick (instrument 1), channel 2 the
+hi-hat (3) and, in the hi-hat's place on its rows, the snare (2), channel 3 the bass (4),
+channel 4 the lead (5) and the pad (6).  Scenes react to the kick through instrument syncs, so
+it sits alone on every beat of the full-band patterns.  Only the standard library is used.
 """
 import math
 import random
@@ -125,7 +125,7 @@ def drums(p, full):
     for row in range(0, 64, 4):
         p.put(row, 0, "C-2", KICK)
     for row in range(8, 64, 16):
-        p.put(row, 0, "C-2", SNARE)
+        p.put(row, 1, "C-2", SNARE)  # in place of that row's hi-hat: the kick keeps every beat
 
 
 def bass(p):
