@@ -14,29 +14,18 @@
 #include "render/state/light_schemes.h"
 #include "render/state/render_state_functions.h"
 #include "render/state/state_trackers.h"
-#include "tests/platform/gfx/recording_device.h"
+#include "tests/render/state/process_device_fixture.h"
 
 namespace {
 
-class RenderStateTest : public ::testing::Test {
+class RenderStateTest : public ProcessDeviceTest {
  protected:
   void SetUp() override {
-    device = recording.get();
+    ProcessDeviceTest::SetUp();
     captureDeviceState();
     recording.clearCalls();
   }
-  void TearDown() override { device = nullptr; }
-
-  std::vector<std::string> calls() {
-    std::vector<std::string> result = recording.calls();
-    recording.clearCalls();
-    return result;
-  }
-
-  RecordingDevice recording;
 };
-
-using Calls = std::vector<std::string>;
 
 TEST_F(RenderStateTest, PopUndoesNewestFirstBackToTheMarkedValue) {
   const DWORD before = renderStateTracker().current(D3DRS_CULLMODE);

@@ -17,7 +17,7 @@
 #include "render/textures/texture_functions.h"
 #include "render/textures/texture_methods.h"
 #include "store/rw_database_filesystem.h"
-#include "tests/platform/gfx/recording_device.h"
+#include "tests/render/state/process_device_fixture.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -25,26 +25,7 @@
 
 namespace {
 
-class TextureFunctionsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    device = recording.get();
-    screenWidth = 800;
-    screenHeight = 600;
-    recording.clearCalls();
-  }
-  void TearDown() override { device = nullptr; }
-
-  std::vector<std::string> calls() {
-    std::vector<std::string> result = recording.calls();
-    recording.clearCalls();
-    return result;
-  }
-
-  RecordingDevice recording;
-};
-
-using Calls = std::vector<std::string>;
+using TextureFunctionsTest = ProcessDeviceTest;
 
 D3DSURFACE_DESC topLevel(const TextureHandle& texture) {
   D3DSURFACE_DESC desc{};
