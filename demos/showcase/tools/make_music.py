@@ -188,6 +188,6 @@ def write_module(path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 2 or sys.argv[1].startswith("-"):
         sys.exit("usage: make_music.py OUTPUT.mod")
     write_module(sys.argv[1])
