@@ -23,11 +23,11 @@ cmake --build "$build" --target quill quill-pack -j"$(nproc)"
 python3 "$showcase/tools/make_assets.py" "$showcase"
 python3 "$showcase/tools/make_music.py" "$showcase/music.mod"
 
-# The pack holds the demo's own files only, not its generators.
+# The pack holds the demo's own files, the folder's top-level ones, not its generators in tools/.
 data="$out/data"
 rm -rf "$data"
 mkdir -p "$data"
-cp "$showcase"/*.demo "$showcase"/*.scr "$showcase"/*.jpg "$showcase/music.mod" "$data/"
+find "$showcase" -maxdepth 1 -type f ! -name '.*' -exec cp {} "$data/" \;
 "$build/tools/pack/quill-pack" create "$data" "$out/demo.dat"
 echo "play-showcase: packed $out/demo.dat"
 

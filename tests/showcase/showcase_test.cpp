@@ -2,7 +2,7 @@
 // its files packed into demo.dat, played by the real `quill` in a headless capture from start to
 // end. The checks are properties that follow from the showcase's scripts and description (which
 // scene shows at a tagged time, the flash at the drop, the disc that flares on the kick drum,
-// the fade to black and the demo ending itself), never a comparison with stored pictures.
+// the post effect's split colours, the fade to black and the demo ending itself), never a comparison with stored pictures.
 //
 // One capture of the whole demo at a small size and 10 frames per second is shared by every
 // test; frame k shows demo time k / 10 s.
@@ -32,7 +32,6 @@ constexpr int kHeight = 120;
 constexpr double kDropTag = 15.36;
 constexpr double kEndTag = 61.44;
 constexpr double kKicksFrom = 15.36;
-constexpr double kKicksUntil = 46.08;
 constexpr double kKickPeriod = 0.48;
 
 struct Rgb {
@@ -61,10 +60,10 @@ class Showcase : public testing::Test {
     const fs::path run = freshFolder("showcase");
     const fs::path data = run / "data";
     fs::create_directories(data);
+    // The demo's own files are the folder's top-level files; its generators live in tools/.
     for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
-      const std::string extension = entry.path().extension().string();
-      if (extension == ".demo" || extension == ".scr")
-        fs::copy_file(entry.path(), data / entry.path().filename());
+      const std::string name = entry.path().filename().string();
+      if (entry.is_regular_file() && name[0] != '.') fs::copy_file(entry.path(), data / name);
     }
     const std::string tools = (source / "tools").string();
     setupError_ = "";
@@ -180,26 +179,58 @@ TEST_F(Showcase, FlashesAtTheDropTag) {
   EXPECT_GT(justAfter, secondLater + 100);
 }
 
-// The disc in the middle of the "pulse" scene (30.72 s to 46.08 s) flares on each kick and
-// halves every 0.08 s after it: right after a kick its centre is bright, long after it dim.
+// Frames of the "pulse" part (30.72 s to 46.08 s, kicks all through) whose time lies between
+// `from` and `to` seconds after the last kick.
+std::vector<int> pulseFramesAfterKick(double from, double to) {
+  std::vector<int> indices;
+  for (int index = static_cast<int>(std::lround(31.0 * kFps)); index < std::lround(46.0 * kFps); ++index) {
+    const double sinceKick = std::fmod(static_cast<double>(index) / kFps - kKicksFrom + 1e-6, kKickPeriod);
+    if (sinceKick > from && sinceKick < to) indices.push_back(index);
+  }
+  return indices;
+}
+
+// A frame on the very moment of a kick may come before or after it (hits are placed to within
+// 1.5 ms), so only frames clearly after a kick count as hit.
+constexpr double kJustHitFrom = 0.01, kJustHitTo = 0.05;
+
+// The disc in the middle of the "pulse" scene flares on each kick and halves every 0.08 s after
+// it: right after a kick its centre is bright, long after it dim.
 TEST_F(Showcase, PulseFlaresOnTheKickDrum) {
   std::vector<int> justHit, longAfter;
-  for (int index = frameAt(31.0); index < frameAt(46.0); ++index) {
-    const double t = static_cast<double>(index) / kFps;
-    const double sinceKick = std::fmod(t - kKicksFrom + 1e-6, kKickPeriod);
-    ASSERT_LT(t, kKicksUntil);
-    const ArgbImage image = frame(index);
-    // The green channel: the background's warmth (the "swell" curve) hardly touches it.
-    const int centre = pixelAt(image, kWidth / 2, kHeight / 2).g - pixelAt(image, 0, kHeight / 2).g;
-    // A frame on the very moment of a kick may come before or after it (hits are placed to
-    // within 1.5 ms), so only frames clearly after a kick count as hit.
-    if (sinceKick > 0.01 && sinceKick < 0.05) justHit.push_back(centre);
-    if (sinceKick > 0.25) longAfter.push_back(centre);
-  }
+  // The green channel: the background's warmth (the "swell" curve) hardly touches it.
+  auto centre = [](const ArgbImage& image) {
+    return pixelAt(image, kWidth / 2, kHeight / 2).g - pixelAt(image, 0, kHeight / 2).g;
+  };
+  for (int index : pulseFramesAfterKick(kJustHitFrom, kJustHitTo)) justHit.push_back(centre(frame(index)));
+  for (int index : pulseFramesAfterKick(0.25, kKickPeriod)) longAfter.push_back(centre(frame(index)));
   ASSERT_FALSE(justHit.empty());
   ASSERT_FALSE(longAfter.empty());
   EXPECT_GT(*std::min_element(justHit.begin(), justHit.end()), 150);
   EXPECT_LT(*std::max_element(longAfter.begin(), longAfter.end()), 90);
+}
+
+// Over the "pulse" part the post effect draws the picture again with red taken from the right
+// and blue from the left, pulled furthest apart on a kick: the white disc then fringes red on
+// its left and blue on its right, where no scene below draws either colour that strongly.
+TEST_F(Showcase, PostEffectSplitsTheColoursOnTheKick) {
+  const std::vector<int> justHit = pulseFramesAfterKick(kJustHitFrom, kJustHitTo);
+  ASSERT_FALSE(justHit.empty());
+  for (int index : justHit) {
+    const ArgbImage image = frame(index);
+    int redOnLeft = -255, blueOnLeft = -255, redOnRight = -255, blueOnRight = -255;
+    for (int x = 0; x < kWidth; ++x) {
+      const Rgb p = pixelAt(image, x, kHeight / 2);
+      int& red = x < kWidth / 2 ? redOnLeft : redOnRight;
+      int& blue = x < kWidth / 2 ? blueOnLeft : blueOnRight;
+      red = std::max(red, p.r - p.b);
+      blue = std::max(blue, p.b - p.r);
+    }
+    EXPECT_GT(redOnLeft, 150) << "frame " << index;
+    EXPECT_GT(blueOnRight, 150) << "frame " << index;
+    EXPECT_LT(blueOnLeft, 60) << "frame " << index;
+    EXPECT_LT(redOnRight, 60) << "frame " << index;
+  }
 }
 
 // The music scene starts the module with the demo: the capture's sound is not silent while the
