@@ -2,6 +2,7 @@
 #include "platform/effect/effect.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -48,6 +49,17 @@ struct SavedState {
   D3DMATRIX matrix{};
   IDirect3DBaseTexture9* texture = nullptr;
 };
+
+// A state value as the 32-bit word the device takes: negative numbers as two's complement,
+// anything out of range (or not a number) saturated rather than undefined.
+DWORD wordOf(double x) {
+  if (!(x >= -2147483648.0)) return x > 0 ? 0xFFFFFFFFu : 0u;
+  if (x >= 4294967295.0) return 0xFFFFFFFFu;
+  return x < 0 ? DWORD(int32_t(x)) : DWORD(x);
+}
+
+// Results of state arithmetic can leave the float range; they saturate.
+float narrow(double x) { return float(std::clamp(x, -double(FLT_MAX), double(FLT_MAX))); }
 
 struct EffectImpl {
   IDirect3DDevice9* device = nullptr;
@@ -198,7 +210,7 @@ struct EffectImpl {
     for (size_t i = 0; i < a.size(); ++i) {
       const double y = b[std::min(i, b.size() - 1)];
       switch (e.op) {
-        case Expr::Op::Or: a[i] = double(uint32_t(a[i]) | uint32_t(y)); break;
+        case Expr::Op::Or: a[i] = double(wordOf(a[i]) | wordOf(y)); break;
         case Expr::Op::Add: a[i] += y; break;
         case Expr::Op::Sub: a[i] -= y; break;
         case Expr::Op::Mul: a[i] *= y; break;
@@ -211,7 +223,7 @@ struct EffectImpl {
 
   static DWORD toDword(const StateInfo& s, const std::vector<double>& v) {
     if (s.isFloat) {
-      const float f = float(v[0]);
+      const float f = narrow(v[0]);
       DWORD bits;
       std::memcpy(&bits, &f, 4);
       return bits;
@@ -221,8 +233,7 @@ struct EffectImpl {
       const double a = v.size() >= 4 ? v[3] : 1.0;
       return channel(a) << 24 | channel(v[0]) << 16 | channel(v[1]) << 8 | channel(v[2]);
     }
-    const double x = v[0];
-    return x < 0 ? DWORD(int32_t(x)) : DWORD(std::min(x, 4294967295.0));
+    return wordOf(v[0]);
   }
 
   IDirect3DBaseTexture9* textureOf(const Expr& e) {
@@ -249,7 +260,8 @@ struct EffectImpl {
       case StateTarget::Transform: {
         const std::vector<double> v = evaluate(s.value);
         D3DMATRIX m{};
-        for (int i = 0; i < 16; ++i) m.m[i / 4][i % 4] = i < int(v.size()) ? float(v[size_t(i)]) : 0.0f;
+        for (int i = 0; i < 16; ++i)
+          m.m[i / 4][i % 4] = i < int(v.size()) ? narrow(v[size_t(i)]) : 0.0f;
         device->SetTransform(info.code + DWORD(s.index), &m);
         break;
       }
@@ -483,8 +495,8 @@ HRESULT ID3DXEffect::SetVector(D3DXHANDLE h, const D3DXVECTOR4* v) {
 
 HRESULT ID3DXEffect::SetVectorArray(D3DXHANDLE h, const D3DXVECTOR4* v, UINT count) {
   RuntimeParameter* p = impl_->parameter(h);
-  if (!p || !v || !fx::isNumeric(*p) || p->desc.isMatrix || p->desc.elements < int(count) ||
-      p->desc.elements == 0)
+  if (!p || !v || !fx::isNumeric(*p) || p->desc.isMatrix || p->desc.elements == 0 ||
+      UINT(p->desc.elements) < count)
     return D3DERR_INVALIDCALL;
   const size_t columns = size_t(p->desc.columns);
   for (UINT e = 0; e < count; ++e) {

@@ -3,7 +3,9 @@
 // HLSL compiler; everything the compiler does not understand is blanked out.
 #include "platform/effect/effect_source.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -98,7 +100,8 @@ double numberValue(const Token& t) {
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
   if (text.empty() || *end != '\0') throw ParseError(t.line, "malformed number '" + t.text + "'");
-  return v;
+  // Every value ends up in a float; beyond its range it is the largest float.
+  return std::clamp(v, -double(FLT_MAX), double(FLT_MAX));
 }
 
 // Shape of a numeric HLSL type name: float, float3, float4x4, int2, bool, half3x3, ...
