@@ -21,24 +21,41 @@ std::string threeHundredLineEffect() {
       "float4 Tint = float4(1, 1, 1, 1);\nfloat Time;\ntexture Image;\n"
       "sampler2D ImageSampler = sampler_state {\n  Texture = <Image>;\n  MinFilter = Linear;\n"
       "  MagFilter = Linear;\n  AddressU = Wrap;\n  AddressV = Wrap;\n};\n"
-      "struct VOut {\n  float4 pos : POSITION;\n  float2 uv : TEXCOORD0;\n  float4 c : COLOR0;\n};\n";
+      "struct VOut {\n  float4 pos : POSITION;\n  float2 uv : TEXCOORD0;\n  float4 c : "
+      "COLOR0;\n};\n";
   for (int i = 0; i < 24; ++i) {
     const std::string n = std::to_string(i);
-    fx += "float4 helper" + n + "(float4 v, float t)\n{\n  float4 r = v * " + n + ".5;\n"
-          "  r.xy += sin(t * " + n + ".0 + v.zw);\n  r = saturate(r);\n  return lerp(v, r, 0.5);\n}\n";
+    fx += "float4 helper" + n + "(float4 v, float t)\n{\n  float4 r = v * " + n +
+          ".5;\n"
+          "  r.xy += sin(t * " +
+          n + ".0 + v.zw);\n  r = saturate(r);\n  return lerp(v, r, 0.5);\n}\n";
   }
   for (int i = 0; i < 4; ++i) {
     const std::string n = std::to_string(i);
-    fx += "VOut VS" + n + "(float4 p : POSITION, float2 uv : TEXCOORD0, float4 c : COLOR0)\n{\n"
+    fx += "VOut VS" + n +
+          "(float4 p : POSITION, float2 uv : TEXCOORD0, float4 c : COLOR0)\n{\n"
           "  VOut o;\n  o.pos = mul(p, WorldViewProjection);\n  o.uv = uv;\n"
-          "  o.c = helper" + std::to_string(i * 6) + "(c, Time);\n  return o;\n}\n"
-          "float4 PS" + n + "(VOut i) : COLOR0\n{\n  float4 t = tex2D(ImageSampler, i.uv);\n"
-          "  t = helper" + std::to_string(i * 6 + 1) + "(t, Time) * helper" +
-          std::to_string(i * 6 + 2) + "(i.c, Time);\n  return t * Tint;\n}\n"
-          "technique T" + n + "\n{\n  pass A\n  {\n    VertexShader = compile vs_2_0 VS" + n + "();\n"
-          "    PixelShader = compile ps_2_0 PS" + n + "();\n    AlphaBlendEnable = FALSE;\n  }\n"
-          "  pass B\n  {\n    VertexShader = compile vs_2_0 VS" + n + "();\n"
-          "    PixelShader = compile ps_2_0 PS" + n + "();\n    AlphaBlendEnable = TRUE;\n"
+          "  o.c = helper" +
+          std::to_string(i * 6) +
+          "(c, Time);\n  return o;\n}\n"
+          "float4 PS" +
+          n +
+          "(VOut i) : COLOR0\n{\n  float4 t = tex2D(ImageSampler, i.uv);\n"
+          "  t = helper" +
+          std::to_string(i * 6 + 1) + "(t, Time) * helper" + std::to_string(i * 6 + 2) +
+          "(i.c, Time);\n  return t * Tint;\n}\n"
+          "technique T" +
+          n + "\n{\n  pass A\n  {\n    VertexShader = compile vs_2_0 VS" + n +
+          "();\n"
+          "    PixelShader = compile ps_2_0 PS" +
+          n +
+          "();\n    AlphaBlendEnable = FALSE;\n  }\n"
+          "  pass B\n  {\n    VertexShader = compile vs_2_0 VS" +
+          n +
+          "();\n"
+          "    PixelShader = compile ps_2_0 PS" +
+          n +
+          "();\n    AlphaBlendEnable = TRUE;\n"
           "    SrcBlend = SrcAlpha;\n    DestBlend = InvSrcAlpha;\n  }\n}\n";
   }
   return fx;
@@ -68,8 +85,8 @@ Device& theDevice() {
 ID3DXEffect* create(const std::string& text) {
   ID3DXEffect* effect = nullptr;
   std::string errors;
-  D3DXCreateEffect(theDevice().device, text.data(), UINT(text.size()), nullptr, nullptr, 0,
-                   nullptr, &effect, &errors);
+  D3DXCreateEffect(theDevice().device, text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr,
+                   &effect, &errors);
   return effect;
 }
 
@@ -79,8 +96,10 @@ void BM_CompileEffectFirstTime(benchmark::State& state) {
   for (auto _ : state) {
     // A different comment each time keeps the compiled-stage cache from answering.
     ID3DXEffect* effect = create(base + "// " + std::to_string(unique++) + "\n");
-    if (!effect) state.SkipWithError("effect did not compile");
-    else effect->Release();
+    if (!effect)
+      state.SkipWithError("effect did not compile");
+    else
+      effect->Release();
   }
   state.counters["lines"] = double(std::count(base.begin(), base.end(), '\n'));
 }
@@ -91,8 +110,10 @@ void BM_CompileEffectCached(benchmark::State& state) {
   if (ID3DXEffect* warm = create(text)) warm->Release();
   for (auto _ : state) {
     ID3DXEffect* effect = create(text);
-    if (!effect) state.SkipWithError("effect did not compile");
-    else effect->Release();
+    if (!effect)
+      state.SkipWithError("effect did not compile");
+    else
+      effect->Release();
   }
 }
 BENCHMARK(BM_CompileEffectCached)->Unit(benchmark::kMillisecond);
@@ -112,8 +133,10 @@ void BM_DrawProtocolWithAutomaticParameters(benchmark::State& state) {
   }
   EffectHandle handle;
   handle.bind(new EffectData(effect), new int32_t(0), true);
-  const Vertex quad[4] = {{-1, 1, 0.5f, 0xFFFFFFFF, 0, 0}, {1, 1, 0.5f, 0xFFFFFFFF, 1, 0},
-                          {-1, -1, 0.5f, 0xFFFFFFFF, 0, 1}, {1, -1, 0.5f, 0xFFFFFFFF, 1, 1}};
+  const Vertex quad[4] = {{-1, 1, 0.5f, 0xFFFFFFFF, 0, 0},
+                          {1, 1, 0.5f, 0xFFFFFFFF, 1, 0},
+                          {-1, -1, 0.5f, 0xFFFFFFFF, 0, 1},
+                          {1, -1, 0.5f, 0xFFFFFFFF, 1, 1}};
   device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
   for (auto _ : state) {
     unsigned passes = 0;

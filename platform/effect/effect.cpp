@@ -19,7 +19,7 @@ struct RuntimeParameter {
 
 struct UniformBinding {
   int location = -1;
-  int parameter = -1;          // -1: a constant argument of the compile statement
+  int parameter = -1;  // -1: a constant argument of the compile statement
   std::vector<float> constant;
   bool isInt = false;
 };
@@ -104,7 +104,8 @@ struct EffectImpl {
       r.desc = p;
       if (p.type == BaseType::Float || p.type == BaseType::Int || p.type == BaseType::Bool) {
         r.cells.assign(size_t(p.rows) * p.columns * std::max(1, p.elements), 0.0f);
-        std::copy_n(p.defaults.begin(), std::min(p.defaults.size(), r.cells.size()), r.cells.begin());
+        std::copy_n(p.defaults.begin(), std::min(p.defaults.size(), r.cells.size()),
+                    r.cells.begin());
       }
       parameters.push_back(std::move(r));
     }
@@ -158,8 +159,7 @@ struct EffectImpl {
         u.location = gfx::uniformLocation(rp->program, name.c_str());
         u.parameter = parameterIndex(member);
         if (u.parameter < 0) {
-          if (argument < calls[i]->arguments.size())
-            u.constant = {calls[i]->arguments[argument]};
+          if (argument < calls[i]->arguments.size()) u.constant = {calls[i]->arguments[argument]};
           ++argument;
         } else {
           u.isInt = parameters[size_t(u.parameter)].desc.type == BaseType::Int;
@@ -182,7 +182,8 @@ struct EffectImpl {
   // --- evaluation -------------------------------------------------------------------
   std::vector<double> evaluate(const Expr& e) const {
     switch (e.op) {
-      case Expr::Op::Constant: return e.value;
+      case Expr::Op::Constant:
+        return e.value;
       case Expr::Op::Parameter: {
         const int i = parameterIndex(e.parameter);
         if (i < 0) return {0.0};
@@ -203,19 +204,31 @@ struct EffectImpl {
         for (double& x : v) x = -x;
         return v;
       }
-      default: break;
+      default:
+        break;
     }
     std::vector<double> a = evaluate(e.operands[0]);
     const std::vector<double> b = evaluate(e.operands[1]);
     for (size_t i = 0; i < a.size(); ++i) {
       const double y = b[std::min(i, b.size() - 1)];
       switch (e.op) {
-        case Expr::Op::Or: a[i] = double(wordOf(a[i]) | wordOf(y)); break;
-        case Expr::Op::Add: a[i] += y; break;
-        case Expr::Op::Sub: a[i] -= y; break;
-        case Expr::Op::Mul: a[i] *= y; break;
-        case Expr::Op::Div: a[i] = y != 0.0 ? a[i] / y : 0.0; break;
-        default: break;
+        case Expr::Op::Or:
+          a[i] = double(wordOf(a[i]) | wordOf(y));
+          break;
+        case Expr::Op::Add:
+          a[i] += y;
+          break;
+        case Expr::Op::Sub:
+          a[i] -= y;
+          break;
+        case Expr::Op::Mul:
+          a[i] *= y;
+          break;
+        case Expr::Op::Div:
+          a[i] = y != 0.0 ? a[i] / y : 0.0;
+          break;
+        default:
+          break;
       }
     }
     return a;
@@ -265,12 +278,15 @@ struct EffectImpl {
         device->SetTransform(info.code + DWORD(s.index), &m);
         break;
       }
-      case StateTarget::Fvf: device->SetFVF(toDword(info, evaluate(s.value))); break;
+      case StateTarget::Fvf:
+        device->SetFVF(toDword(info, evaluate(s.value)));
+        break;
       case StateTarget::LightEnable:
         device->LightEnable(DWORD(s.index), toDword(info, evaluate(s.value)) != 0);
         break;
       case StateTarget::VertexShader:
-      case StateTarget::PixelShader: break;  // the pass's program is bound as a whole
+      case StateTarget::PixelShader:
+        break;  // the pass's program is bound as a whole
     }
   }
 
@@ -304,19 +320,32 @@ struct EffectImpl {
       if (s.target == target && s.index == index && s.code == code) return;
     SavedState s{target, index, code};
     switch (target) {
-      case StateTarget::Render: device->GetRenderState(code, &s.value); break;
-      case StateTarget::TextureStage: device->GetTextureStageState(index, code, &s.value); break;
-      case StateTarget::Sampler: device->GetSamplerState(index, code, &s.value); break;
-      case StateTarget::Texture: device->GetTexture(index, &s.texture); break;
-      case StateTarget::Transform: device->GetTransform(code + index, &s.matrix); break;
-      case StateTarget::Fvf: device->GetFVF(&s.value); break;
+      case StateTarget::Render:
+        device->GetRenderState(code, &s.value);
+        break;
+      case StateTarget::TextureStage:
+        device->GetTextureStageState(index, code, &s.value);
+        break;
+      case StateTarget::Sampler:
+        device->GetSamplerState(index, code, &s.value);
+        break;
+      case StateTarget::Texture:
+        device->GetTexture(index, &s.texture);
+        break;
+      case StateTarget::Transform:
+        device->GetTransform(code + index, &s.matrix);
+        break;
+      case StateTarget::Fvf:
+        device->GetFVF(&s.value);
+        break;
       case StateTarget::LightEnable: {
         BOOL enabled = FALSE;
         device->GetLightEnable(index, &enabled);
         s.value = DWORD(enabled);
         break;
       }
-      default: return;
+      default:
+        return;
     }
     saved.push_back(s);
   }
@@ -337,17 +366,30 @@ struct EffectImpl {
   void restore() {
     for (SavedState& s : saved) {
       switch (s.target) {
-        case StateTarget::Render: device->SetRenderState(s.code, s.value); break;
-        case StateTarget::TextureStage: device->SetTextureStageState(s.index, s.code, s.value); break;
-        case StateTarget::Sampler: device->SetSamplerState(s.index, s.code, s.value); break;
+        case StateTarget::Render:
+          device->SetRenderState(s.code, s.value);
+          break;
+        case StateTarget::TextureStage:
+          device->SetTextureStageState(s.index, s.code, s.value);
+          break;
+        case StateTarget::Sampler:
+          device->SetSamplerState(s.index, s.code, s.value);
+          break;
         case StateTarget::Texture:
           device->SetTexture(s.index, s.texture);
           if (s.texture) s.texture->Release();
           break;
-        case StateTarget::Transform: device->SetTransform(s.code + s.index, &s.matrix); break;
-        case StateTarget::Fvf: device->SetFVF(s.value); break;
-        case StateTarget::LightEnable: device->LightEnable(s.index, s.value != 0); break;
-        default: break;
+        case StateTarget::Transform:
+          device->SetTransform(s.code + s.index, &s.matrix);
+          break;
+        case StateTarget::Fvf:
+          device->SetFVF(s.value);
+          break;
+        case StateTarget::LightEnable:
+          device->LightEnable(s.index, s.value != 0);
+          break;
+        default:
+          break;
       }
     }
     saved.clear();
@@ -360,9 +402,12 @@ bool isNumeric(const RuntimeParameter& p) { return !p.cells.empty(); }
 
 float convertCell(const RuntimeParameter& p, float value) {
   switch (p.desc.type) {
-    case BaseType::Int: return std::trunc(value);
-    case BaseType::Bool: return value != 0.0f || std::signbit(value) ? 1.0f : 0.0f;
-    default: return value;
+    case BaseType::Int:
+      return std::trunc(value);
+    case BaseType::Bool:
+      return value != 0.0f || std::signbit(value) ? 1.0f : 0.0f;
+    default:
+      return value;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cfloat>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 
 namespace fx {
@@ -31,11 +32,22 @@ std::vector<Token> tokenize(std::string_view s) {
   bool lineStart = true;
   while (i < s.size()) {
     const char c = s[i];
-    if (c == '\n') { ++line; ++i; lineStart = true; continue; }
-    if (std::isspace(static_cast<unsigned char>(c))) { ++i; continue; }
+    if (c == '\n') {
+      ++line;
+      ++i;
+      lineStart = true;
+      continue;
+    }
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+      continue;
+    }
     if (c == '#' && lineStart) {  // preprocessor lines belong to the HLSL compiler
       while (i < s.size() && s[i] != '\n') {
-        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\n') { ++line; ++i; }
+        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\n') {
+          ++line;
+          ++i;
+        }
         ++i;
       }
       continue;
@@ -61,16 +73,19 @@ std::vector<Token> tokenize(std::string_view s) {
       while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
       t.kind = Token::Kind::Identifier;
     } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-               (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
-      while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '.' ||
-                              ((s[i] == '-' || s[i] == '+') && (s[i - 1] == 'e' || s[i - 1] == 'E') &&
-                               !(s[t.begin] == '0' && t.begin + 1 < s.size() &&
-                                 (s[t.begin + 1] == 'x' || s[t.begin + 1] == 'X')))))
+               (c == '.' && i + 1 < s.size() &&
+                std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+      while (i < s.size() &&
+             (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '.' ||
+              ((s[i] == '-' || s[i] == '+') && (s[i - 1] == 'e' || s[i - 1] == 'E') &&
+               !(s[t.begin] == '0' && t.begin + 1 < s.size() &&
+                 (s[t.begin + 1] == 'x' || s[t.begin + 1] == 'X')))))
         ++i;
       t.kind = Token::Kind::Number;
     } else if (c == '"') {
       ++i;
-      while (i < s.size() && s[i] != '"' && s[i] != '\n') i += (s[i] == '\\' && i + 1 < s.size()) ? 2 : 1;
+      while (i < s.size() && s[i] != '"' && s[i] != '\n')
+        i += (s[i] == '\\' && i + 1 < s.size()) ? 2 : 1;
       if (i >= s.size() || s[i] != '"') throw ParseError(line, "unterminated string");
       ++i;
       t.kind = Token::Kind::String;
@@ -93,9 +108,9 @@ double numberValue(const Token& t) {
   std::string text = t.text;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
     return double(std::strtoul(text.c_str(), nullptr, 16));
-  while (!text.empty() && (text.back() == 'f' || text.back() == 'F' || text.back() == 'h' ||
-                           text.back() == 'H' || text.back() == 'u' || text.back() == 'U' ||
-                           text.back() == 'l' || text.back() == 'L'))
+  while (!text.empty() &&
+         (text.back() == 'f' || text.back() == 'F' || text.back() == 'h' || text.back() == 'H' ||
+          text.back() == 'u' || text.back() == 'U' || text.back() == 'l' || text.back() == 'L'))
     text.pop_back();
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
@@ -106,10 +121,12 @@ double numberValue(const Token& t) {
 
 // Shape of a numeric HLSL type name: float, float3, float4x4, int2, bool, half3x3, ...
 bool numericShape(std::string_view name, BaseType* type, int* rows, int* columns, bool* isMatrix) {
-  static const struct { const char* prefix; BaseType type; } kBases[] = {
-      {"float", BaseType::Float}, {"half", BaseType::Float}, {"double", BaseType::Float},
-      {"int", BaseType::Int}, {"uint", BaseType::Int}, {"dword", BaseType::Int},
-      {"bool", BaseType::Bool}};
+  static const struct {
+    const char* prefix;
+    BaseType type;
+  } kBases[] = {{"float", BaseType::Float}, {"half", BaseType::Float}, {"double", BaseType::Float},
+                {"int", BaseType::Int},     {"uint", BaseType::Int},   {"dword", BaseType::Int},
+                {"bool", BaseType::Bool}};
   for (const auto& b : kBases) {
     const std::string_view prefix = b.prefix;
     if (name.substr(0, prefix.size()) != prefix) continue;
@@ -201,7 +218,8 @@ class Parser {
     return true;
   }
   void expectPunct(const char* p) {
-    if (!acceptPunct(p)) fail(std::string("'") + p + "' expected, found '" + describe(peek()) + "'");
+    if (!acceptPunct(p))
+      fail(std::string("'") + p + "' expected, found '" + describe(peek()) + "'");
   }
   std::string expectIdentifier(const char* what) {
     if (peek().kind != Token::Kind::Identifier)
@@ -211,15 +229,19 @@ class Parser {
   static std::string describe(const Token& t) {
     return t.kind == Token::Kind::End ? "end of file" : t.text;
   }
-  [[noreturn]] void fail(const std::string& message) const { throw ParseError(peek().line, message); }
+  [[noreturn]] void fail(const std::string& message) const {
+    throw ParseError(peek().line, message);
+  }
 
   // Skips a balanced group starting at the current opening bracket.
   void skipBalanced(const char* open, const char* close) {
     int depth = 0;
     do {
       if (atEnd()) fail(std::string("'") + close + "' expected, found end of file");
-      if (isPunct(open)) ++depth;
-      else if (isPunct(close)) --depth;
+      if (isPunct(open))
+        ++depth;
+      else if (isPunct(close))
+        --depth;
       next();
     } while (depth > 0);
   }
@@ -231,8 +253,10 @@ class Parser {
   }
   void skipPast(const char* p) {
     while (!atEnd() && !isPunct(p)) {
-      if (isPunct("{")) skipBalanced("{", "}");
-      else next();
+      if (isPunct("{"))
+        skipBalanced("{", "}");
+      else
+        next();
     }
     expectPunct(p);
   }
@@ -253,7 +277,7 @@ class Parser {
   void parseDeclaration() {
     const size_t declBegin = peek().begin;
     Parameter proto;
-    static const char* kQualifiers[] = {"static", "uniform", "extern", "shared", "const",
+    static const char* kQualifiers[] = {"static",   "uniform",   "extern",       "shared", "const",
                                         "volatile", "row_major", "column_major", "inline"};
     for (bool more = true; more;) {
       more = false;
@@ -272,8 +296,10 @@ class Parser {
         std::vector<std::string> args;
         for (size_t i = templateStart + 1; i < pos_ - 1; ++i)
           if (tokens_[i].text != ",") args.push_back(tokens_[i].text);
-        if (!args.empty()) numericShape(args[0], &proto.type, &proto.rows, &proto.columns, &proto.isMatrix);
-        if (proto.typeName == "vector" && args.size() == 2) proto.columns = std::atoi(args[1].c_str());
+        if (!args.empty())
+          numericShape(args[0], &proto.type, &proto.rows, &proto.columns, &proto.isMatrix);
+        if (proto.typeName == "vector" && args.size() == 2)
+          proto.columns = std::atoi(args[1].c_str());
         if (proto.typeName == "matrix" && args.size() == 3) {
           proto.isMatrix = true;
           proto.rows = std::atoi(args[1].c_str());
@@ -292,8 +318,10 @@ class Parser {
     if (isPunct("(")) {
       skipBalanced("(", ")");
       while (!atEnd() && !isPunct("{") && !isPunct(";")) next();  // : SEMANTIC
-      if (isPunct("{")) skipBalanced("{", "}");
-      else expectPunct(";");
+      if (isPunct("{"))
+        skipBalanced("{", "}");
+      else
+        expectPunct(";");
       return;
     }
     bool removeWhole = proto.type == BaseType::Texture || proto.type == BaseType::Shader;
@@ -350,11 +378,15 @@ class Parser {
       next();
       return;
     }
-    if (p->type == BaseType::Other || p->type == BaseType::Texture || p->type == BaseType::Sampler) {
+    if (p->type == BaseType::Other || p->type == BaseType::Texture ||
+        p->type == BaseType::Sampler) {
       while (!atEnd() && !isPunct(";") && !isPunct(",")) {
-        if (isPunct("{")) skipBalanced("{", "}");
-        else if (isPunct("(")) skipBalanced("(", ")");
-        else next();
+        if (isPunct("{"))
+          skipBalanced("{", "}");
+        else if (isPunct("("))
+          skipBalanced("(", ")");
+        else
+          next();
       }
       return;
     }
@@ -445,7 +477,8 @@ class Parser {
     const std::string name = expectIdentifier("state name");
     a.state = findState(name);
     if (!a.state) throw ParseError(a.line, "unknown state '" + name + "'");
-    if (inSampler && a.state->target != StateTarget::Sampler && a.state->target != StateTarget::Texture)
+    if (inSampler && a.state->target != StateTarget::Sampler &&
+        a.state->target != StateTarget::Texture)
       throw ParseError(a.line, "'" + name + "' is not a sampler state");
     if (acceptPunct("[")) {
       if (peek().kind != Token::Kind::Number) fail("state index expected");
@@ -459,7 +492,8 @@ class Parser {
     const StateTarget target = a.state->target;
     if (peek().kind == Token::Kind::Identifier && peek().text == "asm")
       fail("shader assembly is not supported");
-    if (peek().kind == Token::Kind::Identifier && (peek().text == "NULL" || peek().text == "null")) {
+    if (peek().kind == Token::Kind::Identifier &&
+        (peek().text == "NULL" || peek().text == "null")) {
       next();
       a.isNull = true;
     } else if (target == StateTarget::VertexShader || target == StateTarget::PixelShader) {
@@ -510,35 +544,32 @@ class Parser {
     return p->shader;
   }
 
-  Expr parseOr(ValueNames names) {
-    Expr left = parseAdditive(names);
-    while (acceptPunct("|")) {
+  // Binary operators, loosest first: '|' combines value names, then sums, then products.
+  Expr parseOr(ValueNames names) { return parseBinary(names, 0); }
+  Expr parseBinary(ValueNames names, int level) {
+    static constexpr struct {
+      const char* symbol;
+      Expr::Op op;
+      int level;
+    } kOperators[] = {{"|", Expr::Op::Or, 0},
+                      {"+", Expr::Op::Add, 1},
+                      {"-", Expr::Op::Sub, 1},
+                      {"*", Expr::Op::Mul, 2},
+                      {"/", Expr::Op::Div, 2}};
+    constexpr int kUnaryLevel = 3;
+    if (level == kUnaryLevel) return parseUnary(names);
+    Expr left = parseBinary(names, level + 1);
+    for (;;) {
+      const auto* match =
+          std::find_if(std::begin(kOperators), std::end(kOperators),
+                       [&](const auto& o) { return o.level == level && isPunct(o.symbol); });
+      if (match == std::end(kOperators)) return left;
+      next();
       Expr e;
-      e.op = Expr::Op::Or;
-      e.operands = {std::move(left), parseAdditive(names)};
+      e.op = match->op;
+      e.operands = {std::move(left), parseBinary(names, level + 1)};
       left = std::move(e);
     }
-    return left;
-  }
-  Expr parseAdditive(ValueNames names) {
-    Expr left = parseMultiplicative(names);
-    while (isPunct("+") || isPunct("-")) {
-      Expr e;
-      e.op = next().text == "+" ? Expr::Op::Add : Expr::Op::Sub;
-      e.operands = {std::move(left), parseMultiplicative(names)};
-      left = std::move(e);
-    }
-    return left;
-  }
-  Expr parseMultiplicative(ValueNames names) {
-    Expr left = parseUnary(names);
-    while (isPunct("*") || isPunct("/")) {
-      Expr e;
-      e.op = next().text == "*" ? Expr::Op::Mul : Expr::Op::Div;
-      e.operands = {std::move(left), parseUnary(names)};
-      left = std::move(e);
-    }
-    return left;
   }
   Expr parseUnary(ValueNames names) {
     if (++depth_ > 64) fail("expression nested too deeply");

@@ -30,7 +30,7 @@ struct Expr {
 };
 
 struct ShaderCall {
-  std::string profile;           // vs_2_0, ps_3_0, tx_1_0, ...
+  std::string profile;  // vs_2_0, ps_3_0, tx_1_0, ...
   std::string function;
   std::vector<float> arguments;  // bound in order to the function's uniform parameters
 };
@@ -38,7 +38,7 @@ struct ShaderCall {
 struct StateAssignment {
   const StateInfo* state = nullptr;
   int index = 0;
-  bool isNull = false;   // NULL: fixed-function stage, or no texture
+  bool isNull = false;  // NULL: fixed-function stage, or no texture
   bool isShader = false;
   ShaderCall shader;
   Expr value;
@@ -55,9 +55,9 @@ struct Parameter {
   int rows = 1, columns = 1, elements = 0;  // elements 0: not an array
   bool isMatrix = false;                    // declared floatRxC / matrix<>
   bool isStatic = false;
-  std::vector<float> defaults;              // row-major cells, as many as were given
+  std::vector<float> defaults;  // row-major cells, as many as were given
   std::vector<StateAssignment> samplerStates;
-  ShaderCall shader;                        // shader-typed parameters: `= compile ...`
+  ShaderCall shader;  // shader-typed parameters: `= compile ...`
 };
 
 struct Pass {

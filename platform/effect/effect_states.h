@@ -28,18 +28,39 @@ enum class StateTarget {
 
 // The value-name family a state draws its names from.
 enum class ValueNames {
-  None, Bool, ZBuffer, FillMode, ShadeMode, Blend, BlendOp, Cull, Compare, StencilOp, FogMode,
-  MaterialSource, VertexBlend, ColorWrite, Wrap, TextureOp, TextureArg, TextureTransform,
-  TexCoordIndex, TextureAddress, TextureFilter, Degree, PatchEdge, ClipPlanes,
+  None,
+  Bool,
+  ZBuffer,
+  FillMode,
+  ShadeMode,
+  Blend,
+  BlendOp,
+  Cull,
+  Compare,
+  StencilOp,
+  FogMode,
+  MaterialSource,
+  VertexBlend,
+  ColorWrite,
+  Wrap,
+  TextureOp,
+  TextureArg,
+  TextureTransform,
+  TexCoordIndex,
+  TextureAddress,
+  TextureFilter,
+  Degree,
+  PatchEdge,
+  ClipPlanes,
 };
 
 struct StateInfo {
   const char* name;
   StateTarget target;
-  uint32_t code;       // D3DRS_/D3DTSS_/D3DSAMP_/D3DTS_ number
+  uint32_t code;  // D3DRS_/D3DTSS_/D3DSAMP_/D3DTS_ number
   ValueNames values;
-  bool isFloat;        // stored on the device as the float's bit pattern
-  int maxIndex;        // highest [n] accepted; 0 for states without an index
+  bool isFloat;  // stored on the device as the float's bit pattern
+  int maxIndex;  // highest [n] accepted; 0 for states without an index
 };
 
 const StateInfo* findState(std::string_view name);

@@ -5,12 +5,12 @@
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
-#include <spirv_cross/spirv_glsl.hpp>
 
 #include <cctype>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <spirv_cross/spirv_glsl.hpp>
 #include <tuple>
 
 namespace fx {
@@ -27,14 +27,22 @@ std::string normalSemantic(std::string s) {
 
 std::optional<gfx::Semantic> vertexSemantic(const std::string& s) {
   static const std::pair<const char*, gfx::Semantic> kTable[] = {
-      {"POSITION0", gfx::Semantic::Position},     {"NORMAL0", gfx::Semantic::Normal},
-      {"COLOR0", gfx::Semantic::Color0},          {"COLOR1", gfx::Semantic::Color1},
-      {"TEXCOORD0", gfx::Semantic::TexCoord0},    {"TEXCOORD1", gfx::Semantic::TexCoord1},
-      {"TEXCOORD2", gfx::Semantic::TexCoord2},    {"TEXCOORD3", gfx::Semantic::TexCoord3},
-      {"TEXCOORD4", gfx::Semantic::TexCoord4},    {"TEXCOORD5", gfx::Semantic::TexCoord5},
-      {"TEXCOORD6", gfx::Semantic::TexCoord6},    {"TEXCOORD7", gfx::Semantic::TexCoord7},
-      {"TANGENT0", gfx::Semantic::Tangent},       {"BINORMAL0", gfx::Semantic::Binormal},
-      {"BLENDWEIGHT0", gfx::Semantic::BlendWeight}, {"BLENDINDICES0", gfx::Semantic::BlendIndices},
+      {"POSITION0", gfx::Semantic::Position},
+      {"NORMAL0", gfx::Semantic::Normal},
+      {"COLOR0", gfx::Semantic::Color0},
+      {"COLOR1", gfx::Semantic::Color1},
+      {"TEXCOORD0", gfx::Semantic::TexCoord0},
+      {"TEXCOORD1", gfx::Semantic::TexCoord1},
+      {"TEXCOORD2", gfx::Semantic::TexCoord2},
+      {"TEXCOORD3", gfx::Semantic::TexCoord3},
+      {"TEXCOORD4", gfx::Semantic::TexCoord4},
+      {"TEXCOORD5", gfx::Semantic::TexCoord5},
+      {"TEXCOORD6", gfx::Semantic::TexCoord6},
+      {"TEXCOORD7", gfx::Semantic::TexCoord7},
+      {"TANGENT0", gfx::Semantic::Tangent},
+      {"BINORMAL0", gfx::Semantic::Binormal},
+      {"BLENDWEIGHT0", gfx::Semantic::BlendWeight},
+      {"BLENDINDICES0", gfx::Semantic::BlendIndices},
       {"PSIZE0", gfx::Semantic::PointSize}};
   for (const auto& [name, semantic] : kTable)
     if (s == name) return semantic;
@@ -57,8 +65,8 @@ bool toSpirv(const std::string& code, const std::string& entry, ShaderStage stag
   shader.setEnvTargetHlslFunctionality1();
   shader.setAutoMapBindings(true);
   shader.setAutoMapLocations(true);
-  const auto messages = EShMessages(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl |
-                                    EShMsgHlslDX9Compatible);
+  const auto messages =
+      EShMessages(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible);
   if (!shader.parse(GetDefaultResources(), 100, false, messages)) {
     *errors += shader.getInfoLog();
     return false;
@@ -111,8 +119,7 @@ bool toGlsl(const std::vector<uint32_t>& spirv, ShaderStage stage, const std::st
       if (semantic == "POSITION0") positionOutput = "v_" + semantic;
     } else if (semantic.rfind("COLOR", 0) == 0 || semantic.rfind("SV_TARGET", 0) == 0) {
       compiler.set_name(output.id, "o_" + semantic);
-      compiler.set_decoration(output.id, spv::DecorationLocation,
-                              uint32_t(semantic.back() - '0'));
+      compiler.set_decoration(output.id, spv::DecorationLocation, uint32_t(semantic.back() - '0'));
     } else {
       *errors += "pixel output semantic '" + semantic + "' is not supported\n";
       return false;

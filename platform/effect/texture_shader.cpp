@@ -55,10 +55,11 @@ TextureShader* compileTextureShader(IDirect3DDevice9* device, const std::string&
       "  FxTexelOut o; o.position = position; o.texel = texel; return o;\n}\n"
       "float2 FxTexelSize;\n"
       "float4 FxTexelPixel(float2 texel : TEXCOORD0) : COLOR0 {\n"
-      "  return " + function + (swapped ? "(FxTexelSize, texel)" : "(texel, FxTexelSize)") +
-      ";\n}\n";
+      "  return " +
+      function + (swapped ? "(FxTexelSize, texel)" : "(texel, FxTexelSize)") + ";\n}\n";
   CompiledStage stages[2];
-  if (!compileStage(wrapped, "FxTexelVertex", ShaderStage::Vertex, "fx_tx_vs", &stages[0], errors) ||
+  if (!compileStage(wrapped, "FxTexelVertex", ShaderStage::Vertex, "fx_tx_vs", &stages[0],
+                    errors) ||
       !compileStage(wrapped, "FxTexelPixel", ShaderStage::Pixel, "fx_tx_ps", &stages[1], errors))
     return nullptr;
   gfx::ProgramSource source{stages[0].glsl, stages[1].glsl, stages[0].attributes};
@@ -106,8 +107,10 @@ HRESULT fillTexture(IDirect3DDevice9* device, IDirect3DTexture9* texture, Textur
   // Pixel centres sit on whole coordinates here, so the quad is moved by half a texel for the
   // interpolated coordinate to reach each texel's centre.
   const float dx = size[0], dy = size[1];
-  const QuadVertex quad[4] = {{-1 - dx, 1 + dy, 0, 0, 0}, {1 - dx, 1 + dy, 0, 1, 0},
-                              {-1 - dx, -1 + dy, 0, 0, 1}, {1 - dx, -1 + dy, 0, 1, 1}};
+  const QuadVertex quad[4] = {{-1 - dx, 1 + dy, 0, 0, 0},
+                              {1 - dx, 1 + dy, 0, 1, 0},
+                              {-1 - dx, -1 + dy, 0, 0, 1},
+                              {1 - dx, -1 + dy, 0, 1, 1}};
   device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
   device->BeginScene();
   device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(QuadVertex));

@@ -31,8 +31,7 @@ void effectSetParamFloat(EffectHandle* self, const std::string& name, const floa
 void effectSetParamInt(EffectHandle* self, const std::string& name, const int& value);
 void effectSetParamVectorN(EffectHandle* self, const std::string& name, const vectorN& values);
 void effectSetParamVector(EffectHandle* self, const std::string& name, const vector3& v);
-void effectSetParamVector4Array(EffectHandle* self, const std::string& name,
-                                const vectorN& values);
+void effectSetParamVector4Array(EffectHandle* self, const std::string& name, const vectorN& values);
 void effectSetParamColor(EffectHandle* self, const std::string& name, const color& c);
 void effectSetParamMatrix(EffectHandle* self, const std::string& name, const matrix4& m);
 void effectCleanup(EffectHandle* self);

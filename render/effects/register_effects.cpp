@@ -28,7 +28,8 @@ void registerEffects(asIScriptEngine* engine) {
       {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructEffect)},
       {asBEHAVE_DESTRUCT, "void f()", asFUNCTION(destructEffect)}};
   registerBehaviours(engine, "effect", behaviours);
-  const ScriptFunction assignment[] = {{"effect &opAssign(const effect &in)", asFUNCTION(assignEffect)}};
+  const ScriptFunction assignment[] = {
+      {"effect &opAssign(const effect &in)", asFUNCTION(assignEffect)}};
   registerMethods(engine, "effect", assignment);
 
   const ScriptFunction functions[] = {

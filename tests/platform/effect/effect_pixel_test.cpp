@@ -50,7 +50,8 @@ TEST(EffectPixels, TexturedQuadThroughTwoBlendedPasses) {
       << errors;
 
   IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(d->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+  ASSERT_EQ(d->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+            D3D_OK);
   D3DLOCKED_RECT locked;
   texture->LockRect(0, &locked, nullptr, 0);
   for (int y = 0; y < 2; ++y)
@@ -62,15 +63,16 @@ TEST(EffectPixels, TexturedQuadThroughTwoBlendedPasses) {
   // translation row: only a correctly oriented matrix puts it on the right half.
   D3DXMATRIX move;
   D3DXMatrixTranslation(&move, 1.0f, 0.0f, 0.0f);
-  EXPECT_EQ(effect->SetMatrix(effect->GetParameterBySemantic(nullptr, "WORLDVIEWPROJECTION"), &move),
-            D3D_OK);
+  EXPECT_EQ(
+      effect->SetMatrix(effect->GetParameterBySemantic(nullptr, "WORLDVIEWPROJECTION"), &move),
+      D3D_OK);
   EXPECT_EQ(effect->SetTexture(effect->GetParameterByName(nullptr, "Image"), texture), D3D_OK);
   EXPECT_EQ(effect->SetFloat(effect->GetParameterByName(nullptr, "Glow"), 0.5f), D3D_OK);
   EXPECT_EQ(effect->SetTechnique(effect->GetTechniqueByName("TexturedGlow")), D3D_OK);
 
   d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-  const Vertex quad[4] = {{-1, 1, 0.5f, 0, 0}, {0, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1},
-                          {0, -1, 0.5f, 1, 1}};
+  const Vertex quad[4] = {
+      {-1, 1, 0.5f, 0, 0}, {0, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {0, -1, 0.5f, 1, 1}};
   d->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
   UINT passes = 0;
   ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
@@ -168,7 +170,8 @@ TEST_F(EffectRuntime, SettersCheckTheParameterShape) {
   D3DXMatrixIdentity(&m);
   const float f[40] = {};
   IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(d_->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+  ASSERT_EQ(d_->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+            D3D_OK);
   const struct {
     const char* what;
     HRESULT result, expected;
@@ -178,8 +181,10 @@ TEST_F(EffectRuntime, SettersCheckTheParameterShape) {
       {"SetFloat on nothing", effect_->SetFloat(nullptr, 0.5f), D3DERR_INVALIDCALL},
       {"SetInt on an int", effect_->SetInt(param("Count"), 3), D3D_OK},
       {"SetVector on a vector", effect_->SetVector(param("Color"), &v[0]), D3D_OK},
-      {"SetVector on a matrix array", effect_->SetVector(param("Bones"), &v[0]), D3DERR_INVALIDCALL},
-      {"SetVectorArray past the array", effect_->SetVectorArray(param("Bones"), v, 3), D3DERR_INVALIDCALL},
+      {"SetVector on a matrix array", effect_->SetVector(param("Bones"), &v[0]),
+       D3DERR_INVALIDCALL},
+      {"SetVectorArray past the array", effect_->SetVectorArray(param("Bones"), v, 3),
+       D3DERR_INVALIDCALL},
       {"SetMatrix on a vector", effect_->SetMatrix(param("Color"), &m), D3DERR_INVALIDCALL},
       {"SetMatrix on an array", effect_->SetMatrix(param("Bones"), &m), D3DERR_INVALIDCALL},
       {"SetFloatArray over a matrix array", effect_->SetFloatArray(param("Bones"), f, 40), D3D_OK},

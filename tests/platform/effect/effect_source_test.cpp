@@ -1,8 +1,8 @@
 // The effect-file front end: what it reads from declarations and passes, what it leaves for
 // the HLSL compiler, and the errors it reports for malformed text.
-#include <gtest/gtest.h>
-
 #include "platform/effect/effect_source.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,7 +21,8 @@ TEST(EffectSource, ReadsParametersWithSemanticsAnnotationsAndDefaults) {
       "float4 Tint = float4(1, -0.5, 0x10, 1e-1);\n"
       "float3 Arr[2] = { {1,2,3}, {4,5,6} };\n"
       "texture Tex : DIFFUSE;\n"
-      "sampler2D Samp = sampler_state { Texture = <Tex>; MinFilter = Linear; addressu = CLAMP; };\n");
+      "sampler2D Samp = sampler_state { Texture = <Tex>; MinFilter = Linear; addressu = CLAMP; "
+      "};\n");
   ASSERT_EQ(s.parameters.size(), 6u);  // the static one is not visible
   EXPECT_EQ(s.parameters[0].semantic, "WORLDVIEWPROJECTION");
   EXPECT_TRUE(s.parameters[0].isMatrix);
@@ -47,7 +48,8 @@ TEST(EffectSource, ReadsTechniquesPassesAndStateValues) {
       "technique Main < int x = 1; > {\n"
       "  pass P0 { PixelShader = compile ps_2_0 PS(2.0, -1); VertexShader = NULL;\n"
       "            ColorWriteEnable = red | Green | BLUE; SrcBlend = SrcAlpha; CullMode = none;\n"
-      "            AlphaRef = (A * 255); FogColor = 0xFF804020; Texture[3] = <T>; ZEnable = false;\n"
+      "            AlphaRef = (A * 255); FogColor = 0xFF804020; Texture[3] = <T>; ZEnable = "
+      "false;\n"
       "            CullMode = CW; }\n"
       "  pass { }\n"
       "}\n"
@@ -86,7 +88,8 @@ TEST(EffectSource, ReportsMalformedTextWithItsLine) {
       {"technique T { pass {", "end of file"},
       {"float a[0];", "array size"},
       {"string s = \"open", "unterminated string"},
-      {"technique T { pass { AlphaRef = ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1; } }",
+      {"technique T { pass { AlphaRef = "
+       "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1; } }",
        "nested too deeply"},
   };
   for (const auto& c : cases) {

@@ -2,6 +2,8 @@
 // store: which parameters begin fills from the device's transforms, the vector grouping of
 // setParamVector4Array, texture bookkeeping across end/endNoCleanup/cleanup, sharing of one
 // loaded file, and what a file that does not compile gives.
+#include "render/effects/effect_methods.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,10 +11,9 @@
 #include <string>
 
 #include "app/process_state.h"
-#include "render/effects/effect_methods.h"
 #include "render/effects/texture_shader_function.h"
-#include "render/textures/texture_methods.h"
 #include "render/textures/texture_functions.h"
+#include "render/textures/texture_methods.h"
 #include "store/rw_database_filesystem.h"
 #include "tests/platform/gfx/offscreen_device.h"
 
@@ -93,7 +94,8 @@ TEST_F(EffectMethodsTest, BeginFillsTheAutomaticParametersByNameAndSemantic) {
   effectEnd(&fx);
 
   // With a WORLDVIEW parameter present, the one with semantic "WorldView" gets nothing.
-  EffectHandle both = load("both_world_views.fx", "float4x4 A : WORLDVIEW; float4x4 B : WorldView;\n");
+  EffectHandle both =
+      load("both_world_views.fx", "float4x4 A : WORLDVIEW; float4x4 B : WorldView;\n");
   ASSERT_EQ(effectBegin(&both, passes, 0), 0);
   effectEnd(&both);
   expectMatrix(value(both, "A"), worldView, "WORLDVIEW");
@@ -143,9 +145,10 @@ TEST_F(EffectMethodsTest, OneFileLoadedTwiceIsOneEffect) {
 
 TEST_F(EffectMethodsTest, MissingOrBrokenFilesGiveInvalidEffects) {
   testing::internal::CaptureStderr();
-  EffectHandle broken = load("broken.fx", "float4 Bad() : COLOR { return undefinedThing; }\n"
-                                          "technique T { pass { PixelShader = compile ps_2_0 Bad(); "
-                                          "VertexShader = compile vs_2_0 Position(); } }\n");
+  EffectHandle broken = load("broken.fx",
+                             "float4 Bad() : COLOR { return undefinedThing; }\n"
+                             "technique T { pass { PixelShader = compile ps_2_0 Bad(); "
+                             "VertexShader = compile vs_2_0 Position(); } }\n");
   const std::string report = testing::internal::GetCapturedStderr();
   EXPECT_EQ(report.rfind("Effect compilation error\n--------------\n", 0), 0u) << report;
   EXPECT_NE(report.find("undefinedThing"), std::string::npos) << report;
@@ -188,7 +191,8 @@ TEST_F(EffectMethodsTest, TextureShaderFillsEveryTexelAtItsCentre) {
     for (int x = 0; x < 8; ++x) {
       const int k = (y * 8 + x) * 3;
       EXPECT_NEAR(data.get(k), std::round((x + 0.5) / 8 * 255) / 255, 1.0 / 255) << x << "," << y;
-      EXPECT_NEAR(data.get(k + 1), std::round((y + 0.5) / 4 * 255) / 255, 1.0 / 255) << x << "," << y;
+      EXPECT_NEAR(data.get(k + 1), std::round((y + 0.5) / 4 * 255) / 255, 1.0 / 255)
+          << x << "," << y;
       EXPECT_NEAR(data.get(k + 2), std::round(0.5 * 255) / 255, 1.0 / 255);
     }
   EXPECT_FALSE(generateProceduralTextureFromFile("gradient.hlsl", "Missing", "", 8, 4));
