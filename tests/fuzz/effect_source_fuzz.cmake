@@ -1,2 +1,5 @@
-quill_fuzzer(effect_source_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/effect_source_fuzz.cpp
-  LIBS quill_platform_effect)
+# The effect-file front end alone: no compiler or device behind it.
+quill_fuzzer(effect_source_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/effect_source_fuzz.cpp
+          ${CMAKE_SOURCE_DIR}/platform/effect/effect_source.cpp
+          ${CMAKE_SOURCE_DIR}/platform/effect/effect_states.cpp)
