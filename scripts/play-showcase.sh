@@ -55,7 +55,10 @@ echo "play-showcase: no display here; the frames are in $frames (frame_00000.png
 echo "play-showcase: the sound of the capture is $frames/audio.wav"
 echo "play-showcase: contact sheet: $sheet"
 if command -v ffmpeg >/dev/null; then
-  ffmpeg -loglevel error -y -framerate 30 -i "$frames/frame_%05d.png" -i "$frames/audio.wav" \
-    -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest "$out/showcase.mp4"
-  echo "play-showcase: video: $out/showcase.mp4"
+  if ffmpeg -loglevel error -y -framerate 30 -i "$frames/frame_%05d.png" -i "$frames/audio.wav" \
+      -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest "$out/showcase.mp4"; then
+    echo "play-showcase: video: $out/showcase.mp4"
+  else
+    echo "play-showcase: ffmpeg could not make the video (the frames and sound are there)"
+  fi
 fi
