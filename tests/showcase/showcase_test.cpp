@@ -79,6 +79,7 @@ class Showcase : public testing::Test {
       setupError_ = "packing failed: " + error;
       return;
     }
+    data_ = data;
     frames_ = run / "frames";
     player_ = runPlayerProcess(run, {"--capture", frames_.string(), "--fps", std::to_string(kFps),
                                      "--mode", std::to_string(kWidth) + "x" + std::to_string(kHeight),
@@ -108,9 +109,16 @@ class Showcase : public testing::Test {
   }
 
   static inline std::string setupError_;
+  static inline fs::path data_;
   static inline fs::path frames_;
   static inline PlayerRun player_;
 };
+
+// Every scriplet of the showcase compiles; a failure names the scene and the line.
+TEST_F(Showcase, EveryScripletCompiles) {
+  const PlayerRun check = runPlayerProcess(data_, {"--check", "main.demo"});
+  EXPECT_EQ(check.exitCode, 0) << check.output;
+}
 
 // The last time tag ends the demo: the fade scene calls endDemo() on the first frame at or after
 // it, which ends the capture with that frame, black.
