@@ -56,7 +56,12 @@ double meanLuminance(const ArgbImage& image) {
 class Showcase : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const fs::path source = fs::path(std::getenv("QUILL_SOURCE_DIR")) / "demos" / "showcase";
+    const char* sourceDir = std::getenv("QUILL_SOURCE_DIR");
+    if (sourceDir == nullptr) {
+      setupError_ = "QUILL_SOURCE_DIR is not set (ctest sets it)";
+      return;
+    }
+    const fs::path source = fs::path(sourceDir) / "demos" / "showcase";
     const fs::path run = freshFolder("showcase");
     const fs::path data = run / "data";
     fs::create_directories(data);
@@ -66,7 +71,6 @@ class Showcase : public testing::Test {
       if (entry.is_regular_file() && name[0] != '.') fs::copy_file(entry.path(), data / name);
     }
     const std::string tools = (source / "tools").string();
-    setupError_ = "";
     if (std::system(("python3 '" + tools + "/make_assets.py' '" + data.string() + "' >/dev/null").c_str()) != 0 ||
         std::system(("python3 '" + tools + "/make_music.py' '" + (data / "music.mod").string() + "'").c_str()) != 0) {
       setupError_ = "the showcase's generator scripts failed";
