@@ -25,18 +25,25 @@ function(quill_library name)
   target_link_libraries(${name} PUBLIC ${Q_LIBS})
 endfunction()
 
-# quill_test(NAME SOURCES ... [LIBS ...]) — a GoogleTest program registered with ctest.
-# Tests run from the build folder's tests/data copy, so fixtures are found by relative path.
+# quill_test(NAME SOURCES ... [LIBS ...] [ONE_PROCESS]) — a GoogleTest program registered with
+# ctest, each test case on its own, run in the test's build folder.  ONE_PROCESS registers the
+# whole program as one ctest test instead, for suites whose cases share an expensive fixture
+# (a capture of a whole demo) that separate processes would each make again.
 function(quill_test name)
-  cmake_parse_arguments(Q "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(Q "ONE_PROCESS" "" "SOURCES;LIBS" ${ARGN})
   if(QUILL_FUZZ OR NOT QUILL_TESTS)
     return()
   endif()
   add_executable(${name} ${Q_SOURCES})
   target_link_libraries(${name} PRIVATE ${Q_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QUILL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILL_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set(environment "QUILL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILL_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  if(Q_ONE_PROCESS)
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+  else()
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  endif()
 endfunction()
 
 # quill_fuzzer(NAME SOURCES ... [LIBS ...]) — a libFuzzer target, built with QUILL_FUZZ only.

@@ -33,6 +33,9 @@ class SetupDialogScreen : public ::testing::Test {
     setenv("QUILL_NO_MESSAGE_BOXES", "1", 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
+    // One more reference to the GL library keeps the driver loaded after the dialog's window
+    // is gone, so the leak checker at exit can still name the driver's own allocations.
+    ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
     splashPicture = SplashPicture{2, 1, {0xFFFF0000u, 0xFF0000FFu}};
     videoSettings = VideoSettings{};
     dialogProc(window, WM_INITDIALOG, 0, 0);
