@@ -90,6 +90,9 @@ class GlBackend final : public Backend {
   void forgetFramebuffersOf(uint32_t textureName);
 
   // gl_programs.cpp
+  // The hooked program's uniform at `location`, with its program made current; null when the
+  // program has no such uniform or the context is gone.
+  const GlHookedProgram::Uniform* useHookedUniform(HookedProgram* program, int location);
   GlProgram* fixedFunctionProgram(const DeviceState& state, const VertexLayout& layout, bool points);
   void uploadFixedFunctionUniforms(GlProgram& program, const DeviceState& state,
                                    const VertexLayout& layout);

@@ -422,14 +422,20 @@ int GlBackend::uniformLocation(HookedProgram* program, const char* name) {
   return hooked->uniforms.count(at) ? at : -1;
 }
 
-void GlBackend::setUniform(HookedProgram* program, int location, const float* values, int count) {
+const GlHookedProgram::Uniform* GlBackend::useHookedUniform(HookedProgram* program, int location) {
   auto* hooked = static_cast<GlHookedProgram*>(program);
   auto found = hooked->uniforms.find(location);
-  if (!alive_ || found == hooked->uniforms.end()) return;
+  if (!alive_ || found == hooked->uniforms.end()) return nullptr;
   glUseProgram(hooked->program.name);
   currentProgram_ = &hooked->program;
-  const GLenum type = found->second.type;
-  const GLint size = found->second.size;
+  return &found->second;
+}
+
+void GlBackend::setUniform(HookedProgram* program, int location, const float* values, int count) {
+  const GlHookedProgram::Uniform* uniform = useHookedUniform(program, location);
+  if (!uniform) return;
+  const GLenum type = uniform->type;
+  const GLint size = uniform->size;
   auto elements = [&](int perElement) { return GLsizei(std::min(count / perElement, int(size))); };
   switch (type) {
     case GL_FLOAT: glUniform1fv(location, elements(1), values); break;
@@ -446,13 +452,10 @@ void GlBackend::setUniform(HookedProgram* program, int location, const float* va
 }
 
 void GlBackend::setUniform(HookedProgram* program, int location, const int* values, int count) {
-  auto* hooked = static_cast<GlHookedProgram*>(program);
-  auto found = hooked->uniforms.find(location);
-  if (!alive_ || found == hooked->uniforms.end()) return;
-  glUseProgram(hooked->program.name);
-  currentProgram_ = &hooked->program;
-  const GLenum type = found->second.type;
-  const GLsizei size = found->second.size;
+  const GlHookedProgram::Uniform* uniform = useHookedUniform(program, location);
+  if (!uniform) return;
+  const GLenum type = uniform->type;
+  const GLsizei size = uniform->size;
   switch (type) {
     case GL_INT:
     case GL_BOOL:
