@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/capture_settings.h"
+#include "core/capture_settings.h"
 #include "app/capture_writer.h"
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "audio/capture_audio.h"
 #include "audio/capture_audio.h"
 #include "platform/gfx/read_back.h"

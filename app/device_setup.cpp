@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/d3d_error_names.h"
-#include "app/fatal.h"
-#include "app/process_state.h"
+#include "core/fatal.h"
+#include "core/process_state.h"
 
 D3DPRESENT_PARAMETERS presentParametersFor(HWND window) {
   D3DPRESENT_PARAMETERS params{};

@@ -1,9 +1,9 @@
 #include "app/frame_loop.h"
 
 #include "app/capture_run.h"
-#include "app/capture_settings.h"
+#include "core/capture_settings.h"
 #include "app/demo_clock.h"
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "app/subsystem_links.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/shell/clock.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/shell/keyboard.h"
 

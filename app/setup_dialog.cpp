@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "app/fatal.h"
-#include "app/process_state.h"
+#include "core/fatal.h"
+#include "core/process_state.h"
 #include "app/splash_picture.h"
 
 const std::array<VideoMode, 12> videoModes = {{

@@ -1,7 +1,7 @@
 #include "app/subsystem_links.h"
 
 #include "app/loader_screen.h"
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "script/script_manager.h"
 #include "timeline/demo.h"
 #include "timeline/timeline_values.h"

@@ -1,6 +1,6 @@
 #include "app/video_choice.h"
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "app/setup_dialog.h"
 #include "app/setup_dialog_screen.h"
 

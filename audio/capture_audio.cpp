@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/capture_settings.h"
+#include "core/capture_settings.h"
 #include "platform/audio/offline_output.h"
 #include "platform/audio/wav_writer.h"
 

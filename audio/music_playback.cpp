@@ -1,8 +1,8 @@
 // Starting, stopping and seeking the one piece of music.
 #include <cstdio>
 
-#include "app/fatal.h"
-#include "app/process_state.h"
+#include "core/fatal.h"
+#include "core/process_state.h"
 #include "audio/music_functions.h"
 #include "audio/music_state.h"
 #include "audio/rw_data_handler_bass_music.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/effect/effect.h"
 #include "render/effects/effect_methods.h"
 #include "tests/platform/gfx/present_parameters.h"

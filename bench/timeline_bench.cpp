@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "script/script_manager.h"
 #include "store/rw_database_filesystem.h"
 #include "tests/platform/gfx/recording_device.h"

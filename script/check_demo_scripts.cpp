@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/demo_source.h"
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/shell/files.h"
 #include "script/script_manager.h"
 #include "store/rw_database_filesystem.h"

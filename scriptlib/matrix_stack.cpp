@@ -1,7 +1,7 @@
 // The shared matrix-stack proxy behind the script `matrixStack` (see matrix_stack.h).
 #include "scriptlib/matrix_stack.h"
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/gfx/d3d9.h"
 
 MatrixStackProxy::MatrixStackProxy() { D3DXCreateMatrixStack(0, &stack); }

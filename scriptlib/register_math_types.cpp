@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/gfx/d3d9.h"
 #include "scriptlib/math_types.h"
 #include "scriptlib/matrix_stack.h"

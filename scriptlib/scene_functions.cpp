@@ -3,7 +3,7 @@
 // values of curve and path scenes.
 #include <string>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/shell/clock.h"
 #include "script/script_manager.h"
 #include "scriptlib/math_types.h"

@@ -1,7 +1,7 @@
 // Loading a script's text file through the data store (see script_text_file.h).
 #include "scriptlib/script_text_file.h"
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "store/rw_database.h"
 
 bool loadScriptText(const std::string& name, RwTextHandle& text) {

@@ -1,5 +1,5 @@
 // The data store interface: every file the player reads after start-up comes through the
-// process-wide `activeStore` (app/process_state.h), an RwDatabase.
+// process-wide `activeStore` (core/process_state.h), an RwDatabase.
 //
 // `load(name, handler, handle, flags, missing)` fetches the named file's bytes, lets the
 // handler build the object, binds it to the caller's empty handle and caches it by name, so

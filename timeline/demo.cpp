@@ -4,7 +4,7 @@
 // description is demo_description.cpp's job.
 #include <algorithm>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/math/d3dx_math.h"
 #include "platform/shell/message_box.h"

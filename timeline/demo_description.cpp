@@ -12,8 +12,8 @@
 #include <iomanip>
 #include <sstream>
 
-#include "app/fatal.h"
-#include "app/process_state.h"
+#include "core/fatal.h"
+#include "core/process_state.h"
 #include "render/state/light_schemes.h"
 #include "script/script_manager.h"
 #include "store/rw_database.h"

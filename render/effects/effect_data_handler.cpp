@@ -1,7 +1,7 @@
 // Effect files through the data store: compiled on the process's device.
 #include <cstdio>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "render/effects/effect_data.h"
 
 bool RwDataHandler_Effect::load(const void* data, uint32_t size, void*& object,

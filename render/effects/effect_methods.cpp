@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "store/rw_database.h"
 
 namespace {

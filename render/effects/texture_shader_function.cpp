@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/effect/texture_shader.h"
 #include "platform/image/d3dx_texture.h"
 #include "platform/shell/files.h"

@@ -1,7 +1,7 @@
 // The field of view is converted with 3.1416 / 180, as the original did, not with full π.
 #include "render/state/camera_functions.h"
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/gfx/d3d9.h"
 #include "render/state/camera_state.h"
 

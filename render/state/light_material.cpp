@@ -2,7 +2,7 @@
 // loadLightScheme() go through the trackers so the frame undoes them.
 #include "render/state/light_material.h"
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/gfx/d3d9.h"
 #include "render/state/light_schemes.h"
 #include "render/state/rejection_report.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/gfx/d3d9.h"
 #include "render/state/color_packing.h"
 #include "render/state/rejection_report.h"

@@ -1,7 +1,7 @@
 // The trackers' bookkeeping and the capture, push and pop of everything at once.
 #include "render/state/state_trackers.h"
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/gfx/d3d9.h"
 
 namespace {

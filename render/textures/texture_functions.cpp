@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
-#include "app/fatal.h"
-#include "app/process_state.h"
+#include "core/fatal.h"
+#include "core/process_state.h"
 #include "platform/image/d3dx_texture.h"
 #include "render/textures/texture_handlers.h"
 #include "store/rw_database.h"

@@ -2,7 +2,7 @@
 // as the original loader asked for them.
 #include "render/textures/texture_handlers.h"
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/image/d3dx_texture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "render/state/camera_state.h"
 #include "render/state/color_packing.h"
 #include "render/textures/gaussian_blur.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/capture_settings.h"
+#include "core/capture_settings.h"
 #include "app/capture_writer.h"
 #include "tests/app/fixture_images.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/d3d_error_names.h"
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/gfx/recording.h"
 
 namespace {

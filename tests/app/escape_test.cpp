@@ -5,7 +5,7 @@
 
 #include "app/frame_loop.h"
 #include "app/loader_screen.h"
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/gfx/recording.h"
 #include "platform/shell/keyboard.h"
 #include "tests/app/test_device.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/read_back.h"
 #include "platform/gfx/recording.h"

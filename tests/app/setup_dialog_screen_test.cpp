@@ -6,7 +6,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "app/splash_picture.h"
 
 namespace {

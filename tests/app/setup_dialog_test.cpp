@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "app/splash_picture.h"
 
 namespace {

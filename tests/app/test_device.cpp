@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/gfx/recording.h"
 #include "platform/shell/window.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../platform/audio/music_fixtures.h"
-#include "app/capture_settings.h"
-#include "app/process_state.h"
+#include "core/capture_settings.h"
+#include "core/process_state.h"
 #include "audio/capture_audio.h"
 #include "audio/music_functions.h"
 #include "platform/shell/clock.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../platform/audio/music_fixtures.h"
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "audio/music_functions.h"
 #include "audio/music_state.h"
 #include "platform/audio/offline_output.h"

@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "script/script_manager.h"
 #include "store/rw_database_filesystem.h"
 #include "timeline/demo.h"

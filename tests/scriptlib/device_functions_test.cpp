@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "script/script_manager.h"
 #include "scriptlib/register_global_functions.h"
 #include "scriptlib/register_math_types.h"

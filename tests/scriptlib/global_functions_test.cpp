@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "scriptlib/shared_random.h"
 #include "tests/platform/math/ulps.h"
 #include "tests/scriptlib/script_runner.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "store/rw_database_filesystem.h"
 #include "tests/scriptlib/script_runner.h"
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "render/effects/texture_shader_function.h"
 #include "render/textures/texture_functions.h"
 #include "render/textures/texture_methods.h"

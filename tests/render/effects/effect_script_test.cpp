@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "render/effects/effect_data.h"
 #include "render/effects/register_effects.h"
 #include "render/textures/register_textures.h"

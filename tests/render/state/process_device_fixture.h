@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "tests/platform/gfx/recording_device.h"
 
 using Calls = std::vector<std::string>;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "render/state/camera_functions.h"
 #include "render/state/camera_state.h"
 #include "render/state/light_material.h"

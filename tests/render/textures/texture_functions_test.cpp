@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/image/d3dx_texture.h"
 #include "platform/image/dds_reader.h"
 #include "platform/image/dds_writer.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
 #include "render/textures/texture_functions.h"

@@ -1,4 +1,4 @@
-#include "app/capture_settings.h"
+#include "core/capture_settings.h"
 
 #include <algorithm>
 #include <cmath>
