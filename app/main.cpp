@@ -5,7 +5,7 @@
 
 #include "app/options.h"
 #include "app/startup.h"
-#include "script/check_demo_scripts.h"
+#include "app/check_demo_scripts.h"
 
 int main(int argc, char** argv) {
   // The developer's check of a demo's scripts runs without a window (docs/scripting.md).

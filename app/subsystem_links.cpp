@@ -1,3 +1,4 @@
+#include "app/script_interface.h"
 #include "app/subsystem_links.h"
 
 #include "app/loader_screen.h"
@@ -7,7 +8,7 @@
 #include "timeline/timeline_values.h"
 
 void createScriptHostAndDemo() {
-  ScriptManager* scriptManager = new ScriptManager();
+  ScriptManager* scriptManager = new ScriptManager(scriptInterface());
   new Demo(scriptManager);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/script_interface.h"
 #include "script/script_manager.h"
 
 namespace {
@@ -49,7 +50,7 @@ std::string generatedScriplet(int scene) {
 
 void BM_NewScriptManager(benchmark::State& state) {
   for (auto _ : state) {
-    ScriptManager manager;
+    ScriptManager manager(scriptInterface());
     benchmark::DoNotOptimize(manager.engine());
   }
 }
@@ -94,7 +95,7 @@ void compile200(benchmark::State& state, ScriptManager& (*managerFor)(int scene)
 
 void BM_Compile200ScripletsSharedEngine(benchmark::State& state) {
   compile200(state, [](int scene) -> ScriptManager& {
-    if (scene == 0) managers.push_back(std::make_unique<ScriptManager>());
+    if (scene == 0) managers.push_back(std::make_unique<ScriptManager>(scriptInterface()));
     return *managers.front();
   });
 }
@@ -103,14 +104,14 @@ BENCHMARK(BM_Compile200ScripletsSharedEngine)->Unit(benchmark::kMillisecond);
 // What one engine per scriplet costs: the whole interface registered 200 times.
 void BM_Compile200ScripletsEngineEach(benchmark::State& state) {
   compile200(state, [](int) -> ScriptManager& {
-    managers.push_back(std::make_unique<ScriptManager>());
+    managers.push_back(std::make_unique<ScriptManager>(scriptInterface()));
     return *managers.back();
   });
 }
 BENCHMARK(BM_Compile200ScripletsEngineEach)->Unit(benchmark::kMillisecond);
 
 void BM_CallTrivialRender(benchmark::State& state) {
-  ScriptManager manager;
+  ScriptManager manager(scriptInterface());
   std::string errorLog;
   compileScriplet("scene", "void render(float t) {}\n", manager, errorLog);
   for (auto _ : state) {

@@ -6,7 +6,7 @@
 //   lines and trails, fonts, render state and camera, post-processing, physics, audio,
 //   space partition, PRT, typed arrays, the script host's natives, global functions.
 //
-// That order lives in ONE list, script/registration_list.cpp.  A folder that adds to the script
+// That order lives in ONE list, app/script_interface.cpp (app/ alone wires the parts together).  A folder that adds to the script
 // interface declares its routine in its own header (e.g. scriptlib/register_math_types.h:
 // `void registerMathTypes(asIScriptEngine* engine);`) and adds one entry to that list at its
 // place in the order above.  A routine that is not written yet is simply not listed.
@@ -24,7 +24,8 @@
 //       {"strings", registerStringType}, {"math value types", registerMathTypes}};
 //   ScriptManager manager(routines);
 //
-// or take a prefix of the full list with scriptRegistrationsThrough("math value types").
+// or take a prefix of the full list with scriptInterfaceThrough("math value types")
+// (app/script_interface.h).
 // The script host's own natives (testDebug, the trace natives) take `string`, so a list that
 // includes registerScriptHostNatives must include the string routine before it.
 #pragma once
@@ -39,10 +40,3 @@ struct ScriptRegistration {
   const char* name;  // shown when a routine is looked up by name; no other use
   ScriptRegistrationRoutine routine;
 };
-
-// The whole script interface, in registration order.
-std::span<const ScriptRegistration> scriptRegistrationList();
-
-// The full list up to and including the routine called `lastName`; the whole list when no
-// routine has that name.
-std::span<const ScriptRegistration> scriptRegistrationsThrough(const char* lastName);

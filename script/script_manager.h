@@ -8,7 +8,7 @@
 //                              shareGlobalExterns, syncExternVariables
 //
 // How to use it:
-//   ScriptManager manager;                      // registers the whole script interface once
+//   ScriptManager manager(scriptInterface());   // registers the whole script interface once
 //   std::string errorLog;
 //   if (!compileScriplet("intro", source, manager, errorLog)) { ... errorLog says why ... }
 //   manager.currentTime = 1.5f;
@@ -102,7 +102,7 @@ class ScriptManager {
  public:
   // Builds the shared engine and runs the given registration routines on it, in order, and
   // becomes the process-wide instance.  Tests pass a shorter list (see script/registration.h).
-  explicit ScriptManager(std::span<const ScriptRegistration> routines = scriptRegistrationList());
+  explicit ScriptManager(std::span<const ScriptRegistration> routines);
   ~ScriptManager();
   ScriptManager(const ScriptManager&) = delete;
   ScriptManager& operator=(const ScriptManager&) = delete;

@@ -1,6 +1,6 @@
 // The developer's check of a demo's scripts on a small demo folder: every scriplet is compiled,
 // each failure is printed with its quoted line and caret, and the exit code tells the result.
-#include "script/check_demo_scripts.h"
+#include "app/check_demo_scripts.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

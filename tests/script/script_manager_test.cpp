@@ -1,5 +1,6 @@
 // Compiling scriplets, calling their entry points and scene functions, and keeping their extern
 // variables in step with the host, on the real script engine.
+#include "app/script_interface.h"
 #include "script/script_manager.h"
 
 #include <angelscript.h>
@@ -352,16 +353,16 @@ TEST_F(ScriptHost, TheWatchdogAbortsAnEndlessCallAndNamesIt) {
 namespace {
 
 TEST(RegistrationList, StartsWithStringsAndEndsWithGlobalFunctionsAndCutsAtAName) {
-  const std::span<const ScriptRegistration> all = scriptRegistrationList();
+  const std::span<const ScriptRegistration> all = scriptInterface();
   ASSERT_GE(all.size(), 3u);
   EXPECT_STREQ(all.front().name, "strings");
   EXPECT_STREQ(all.back().name, "global functions");
   EXPECT_STREQ(all[all.size() - 2].name, "script host natives");
 
-  const std::span<const ScriptRegistration> prefix = scriptRegistrationsThrough("math value types");
+  const std::span<const ScriptRegistration> prefix = scriptInterfaceThrough("math value types");
   ASSERT_EQ(prefix.size(), 2u);
   EXPECT_STREQ(prefix.back().name, "math value types");
-  EXPECT_EQ(scriptRegistrationsThrough("no such routine").size(), all.size());
+  EXPECT_EQ(scriptInterfaceThrough("no such routine").size(), all.size());
 }
 
 }  // namespace

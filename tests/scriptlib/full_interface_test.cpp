@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/script_interface.h"
 #include "script/script_manager.h"
 
 namespace {
@@ -74,7 +75,7 @@ void globals() {
 )";
 
 TEST(ScriptCoreLibrary, EveryDeclarationCompilesAgainstTheWholeInterface) {
-  ScriptManager manager;
+  ScriptManager manager(scriptInterface());
   std::string errors;
   EXPECT_TRUE(compileScriplet("everything", kEveryCoreDeclaration, manager, errors)) << errors;
 }

@@ -1,6 +1,7 @@
 // Loads the demo description the way the player does (which compiles every scene's scriplet)
 // with the script host collecting failures instead of ending the process at the first one.
-#include "script/check_demo_scripts.h"
+#include "app/script_interface.h"
+#include "app/check_demo_scripts.h"
 
 #include <sys/stat.h>
 
@@ -47,7 +48,7 @@ int checkDemoScripts(const std::string& path) {
   }
 
   std::vector<std::pair<std::string, std::string>> failures;
-  ScriptManager manager;
+  ScriptManager manager(scriptInterface());
   manager.collectedCompileErrors = &failures;
   Demo demo(&manager);
   const bool loaded = demo.load(descriptionName, "", nullptr);

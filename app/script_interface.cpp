@@ -1,6 +1,6 @@
 // The one ordered list of script-interface registration routines (see script/registration.h for
 // the order and how to add a routine).
-#include "script/registration.h"
+#include "app/script_interface.h"
 
 #include <cstring>
 
@@ -30,10 +30,10 @@ constexpr ScriptRegistration kRegistrationList[] = {
 
 }  // namespace
 
-std::span<const ScriptRegistration> scriptRegistrationList() { return kRegistrationList; }
+std::span<const ScriptRegistration> scriptInterface() { return kRegistrationList; }
 
-std::span<const ScriptRegistration> scriptRegistrationsThrough(const char* lastName) {
-  std::span<const ScriptRegistration> all = scriptRegistrationList();
+std::span<const ScriptRegistration> scriptInterfaceThrough(const char* lastName) {
+  std::span<const ScriptRegistration> all = scriptInterface();
   for (size_t i = 0; i < all.size(); ++i) {
     if (std::strcmp(all[i].name, lastName) == 0) return all.first(i + 1);
   }
