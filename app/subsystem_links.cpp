@@ -5,7 +5,7 @@
 #include "core/process_state.h"
 #include "script/script_manager.h"
 #include "timeline/demo.h"
-#include "timeline/timeline_values.h"
+#include "core/timeline_values.h"
 
 void createScriptHostAndDemo() {
   ScriptManager* scriptManager = new ScriptManager(scriptInterface());

@@ -8,7 +8,7 @@
 #include "audio/rw_data_handler_bass_music.h"
 #include "platform/audio/bass.h"
 #include "store/rw_database.h"
-#include "timeline/timeline_values.h"
+#include "core/timeline_values.h"
 
 namespace {
 

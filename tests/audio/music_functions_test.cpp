@@ -18,7 +18,7 @@
 #include "platform/audio/play_sound.h"
 #include "platform/shell/clock.h"
 #include "store/rw_database_filesystem.h"
-#include "timeline/timeline_values.h"
+#include "core/timeline_values.h"
 
 namespace {
 
