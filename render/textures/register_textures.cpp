@@ -7,7 +7,7 @@
 #include <new>
 #include <span>
 
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 #include "render/textures/texture_methods.h"
 #include "scriptlib/handle_array.h"
 #include "scriptlib/registration_tables.h"

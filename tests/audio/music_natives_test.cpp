@@ -12,7 +12,7 @@
 
 #include "../platform/audio/music_fixtures.h"
 #include "core/process_state.h"
-#include "audio/music_functions.h"
+#include "audio/music_natives.h"
 #include "audio/music_state.h"
 #include "platform/audio/offline_output.h"
 #include "platform/audio/play_sound.h"
