@@ -6,6 +6,7 @@
 
 #include "audio/register_audio.h"
 #include "render/effects/register_effects.h"
+#include "render/meshes/register_meshes.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
 #include "script/script_natives.h"
@@ -21,9 +22,11 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"math value types", registerMathTypes},
     {"textures", registerTextures},
     {"effects", registerEffects},
+    {"meshes", registerMeshes},
     {"render state and camera", registerRenderState},
     {"audio", registerAudio},
     {"texture arrays", registerTextureArray},
+    {"mesh arrays", registerMeshArray},
     {"timeline functions", registerTimelineFunctions},
     {"script host natives", registerScriptHostNatives},
     {"global functions", registerGlobalFunctions},
