@@ -16,6 +16,8 @@ packages=(
   zlib1g-dev liblzma-dev
   # meshes: extruded text from system fonts (fontconfig, FreeType, the GLU tessellator)
   libfontconfig-dev libfreetype-dev fonts-dejavu-core
+  # the mesh benchmark's baseline: Assimp reading the same mesh files
+  libassimp-dev
   # images
   libstb-dev
   # the on-screen setup dialog (Dear ImGui with its SDL2 and OpenGL 3 backends)
