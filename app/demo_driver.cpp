@@ -32,3 +32,8 @@ void renderDemoFrame() {
 float demoSceneTime() {
   return sceneTime;
 }
+
+bool timelineIsOver() {
+  const float last = theDemo->lastSceneEnd();
+  return last >= 0.0f && theDemo->scriptManager->currentTime > last;
+}

@@ -16,3 +16,5 @@ void prepareDemo();
 void setDemoTime(float seconds);
 void renderDemoFrame();
 float demoSceneTime();
+// True once the demo time is past the end of every scene (never while a scene is endless).
+bool timelineIsOver();
