@@ -117,21 +117,37 @@ bool existsAsSpelt(const std::string& name) {
   return stat(path.c_str(), &info) == 0;
 }
 
-void checkNamedFile(const Scriplet& scriplet, const Literal& literal, bool folderMode) {
-  // The folder store forgives letter case, a pack does not: a folder demo must spell each name
-  // as its file does, or it breaks once packed.
-  if (folderMode ? existsAsSpelt(literal.text) : storeHas(literal.text)) return;
-  const std::string other = folderMode ? caseInsensitiveMatch(literal.text) : std::string();
-  if (!other.empty() && other != literal.text) {
-    reportDiagnostic(findingAt(Severity::warning, scriplet, literal,
-                               "'" + literal.text + "' is spelt '" + other +
+// What is wrong with a named file, with the severity of it; nothing when the name is good.
+// The folder store forgives letter case, a pack does not: a folder demo must spell each name
+// as its file does, or it breaks once packed.
+std::pair<Severity, std::string> namedFileProblem(const std::string& name, bool folderMode) {
+  if (folderMode ? existsAsSpelt(name) : storeHas(name)) return {Severity::note, {}};
+  const std::string other = folderMode ? caseInsensitiveMatch(name) : std::string();
+  if (!other.empty() && other != name) {
+    return {Severity::warning, "'" + name + "' is spelt '" + other +
                                    "' in the demo's folder; a pack finds names only in their "
-                                   "own letter case"));
-    return;
+                                   "own letter case"};
   }
-  if (folderMode && storeHas(literal.text)) return;
-  reportDiagnostic(findingAt(Severity::error, scriplet, literal,
-                             "'" + literal.text + "' is not in the demo's data"));
+  if (folderMode && storeHas(name)) return {Severity::note, {}};
+  return {Severity::error, "'" + name + "' is not in the demo's data"};
+}
+
+void checkNamedFile(const Scriplet& scriplet, const Literal& literal, bool folderMode) {
+  const auto [severity, problem] = namedFileProblem(literal.text, folderMode);
+  if (!problem.empty()) reportDiagnostic(findingAt(severity, scriplet, literal, problem));
+}
+
+// Scene parameters of the description that name files ("song music.mod").
+void checkNamedParameters(const Scriplet& scriplet, bool folderMode) {
+  for (const ExternVariable& record : scriplet.externs) {
+    if (!namesAFile(record.value)) continue;
+    const auto [severity, problem] = namedFileProblem(record.value, folderMode);
+    if (problem.empty()) continue;
+    Diagnostic diagnostic;
+    diagnostic.severity = severity;
+    diagnostic.text = "scene '" + scriplet.name + "', field " + record.name + ": " + problem;
+    reportDiagnostic(diagnostic);
+  }
 }
 
 // A tag asked for by name must exist, or getTimeTag gives -1 (which ends, say, a demo that
@@ -209,6 +225,7 @@ int checkDemo(const std::string& path) {
       for (const Literal& literal : stringLiterals(scriplet->fileText)) {
         if (namesAFile(literal.text)) checkNamedFile(*scriplet, literal, !source.packedMode);
       }
+      checkNamedParameters(*scriplet, !source.packedMode);
       checkTagNames(*scriplet, demo);
       endsItself = endsItself || scriplet->fileText.find("endDemo(") != std::string::npos;
     }
