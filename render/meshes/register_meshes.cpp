@@ -25,14 +25,16 @@ void registerMeshes(asIScriptEngine* engine) {
   };
   registerFunctions(engine, functions);
 
-  // The natives take the handle as their first argument.
+  // The natives take the handle as their first argument.  Outputs an accessor may leave
+  // unwritten (a mesh not locked, a vertex outside it) are taken &inout, so the script's
+  // variable keeps its value instead of the engine's uninitialised temporary.
   const ScriptFunction methods[] = {
       {"void draw()", asFUNCTION(meshDraw)},
       {"void lockVertex()", asFUNCTION(meshLockVertex)},
       {"int getNumVertices()", asFUNCTION(meshGetNumVertices)},
-      {"void getVertexData(vectorN &out)", asFUNCTION(meshGetVertexData)},
-      {"void getVertex(int &in,vector3 &out)", asFUNCTION(meshGetVertex)},
-      {"void getNormal(int &in,vector3 &out)", asFUNCTION(meshGetNormal)},
+      {"void getVertexData(vectorN &inout)", asFUNCTION(meshGetVertexData)},
+      {"void getVertex(int &in,vector3 &inout)", asFUNCTION(meshGetVertex)},
+      {"void getNormal(int &in,vector3 &inout)", asFUNCTION(meshGetNormal)},
       {"void setVertex(int &in,vector3 &in)", asFUNCTION(meshSetVertex)},
       {"void setUV(int &in,float &in,float &in)", asFUNCTION(meshSetUV)},
       {"void releaseVertex(int)", asFUNCTION(meshReleaseVertex)},

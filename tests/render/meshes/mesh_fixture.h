@@ -1,6 +1,9 @@
-// The recording device as the process-wide device, a folder store over the test's build folder,
-// and the generator's mesh files copied into it.
+// The recording device as the process-wide device, a folder store over a folder of this test
+// process's own (ctest runs test cases side by side), and the generator's mesh files copied
+// into it.
 #pragma once
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -15,6 +18,10 @@ class MeshStoreTest : public ProcessDeviceTest {
     ProcessDeviceTest::SetUp();
     const std::filesystem::path fixtures =
         std::filesystem::path(std::getenv("QUILL_SOURCE_DIR")) / "tests/platform/mesh/fixtures";
+    previous_ = std::filesystem::current_path();
+    const std::filesystem::path own = previous_ / ("mesh_store_" + std::to_string(getpid()));
+    std::filesystem::create_directories(own);
+    std::filesystem::current_path(own);
     for (const char* name : {"cube_txt.x", "cube_bin.x", "cube_bzip.x"})
       std::filesystem::copy_file(fixtures / name, name,
                                  std::filesystem::copy_options::overwrite_existing);
@@ -22,6 +29,9 @@ class MeshStoreTest : public ProcessDeviceTest {
   }
   void TearDown() override {
     activeStore = nullptr;
+    const std::filesystem::path own = std::filesystem::current_path();
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(own);
     ProcessDeviceTest::TearDown();
   }
 
@@ -34,4 +44,5 @@ class MeshStoreTest : public ProcessDeviceTest {
   }
 
   RwDatabaseFilesystem store;
+  std::filesystem::path previous_;
 };

@@ -39,8 +39,11 @@ TEST_F(MeshScript, ScriptsLoadEditDeformAndDrawMeshes) {
       if (teapot.getNumVertices() != 2081 || text.getNumVertices() == 0) return -2;
       if (q.getNumVertices() == 0 || tangents.getNumVertices() != 24) return -3;
 
-      editable.lockVertex();
       int i = 3;
+      vector3 keep(7, 7, 7);
+      editable.getVertex(i, keep);  // not locked: the variable keeps its value
+      if (keep.x != 7 || keep.y != 7 || keep.z != 7) return -8;
+      editable.lockVertex();
       vector3 p;
       editable.getVertex(i, p);
       if (p.x != -0.5 || p.y != 0.5 || p.z != -0.5) return -4;
