@@ -6,6 +6,7 @@
 
 #include "platform/mesh/d3dx_mesh.h"
 #include "platform/mesh/d3dx_mesh_geometry.h"
+#include "render/meshes/mesh_layouts.h"
 #include "tests/platform/gfx/recording_device.h"
 
 namespace {
@@ -14,15 +15,6 @@ struct Vertex {  // D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1
   float x, y, z, nx, ny, nz, u, v;
 };
 constexpr DWORD kFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
-
-// The 44-byte layout with tangents, and the 56-byte one with binormals too.
-const D3DVERTEXELEMENT9 kTangentLayout[] = {
-    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-    {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
-    {0, 24, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-    {0, 32, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
-    {0, 44, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
-    D3DDECL_END()};
 
 // A unit quad in the z = 0 plane facing -z (clockwise seen from -z), u along +x, v along -y
 // (v grows downwards, as on the original platform), with the normals left at zero.
@@ -139,7 +131,7 @@ TEST(MeshObject, CloneToTheBinormalLayoutThenTangentsFollowTheTextureAxes) {
   ID3DXMesh* quad = makeQuad(device.get(), attributes);
   D3DXComputeNormals(quad, nullptr);
   ID3DXMesh* clone = nullptr;
-  ASSERT_EQ(quad->CloneMesh(D3DXMESH_MANAGED, kTangentLayout, device.get(), &clone), D3D_OK);
+  ASSERT_EQ(quad->CloneMesh(D3DXMESH_MANAGED, kBinormalLayout, device.get(), &clone), D3D_OK);
   EXPECT_EQ(clone->GetNumBytesPerVertex(), 56u);
   EXPECT_EQ(clone->GetFVF(), 0u);  // no flexible format has tangents
   ASSERT_EQ(D3DXComputeTangent(clone, 0, 0, 0, TRUE, nullptr), D3D_OK);
@@ -177,7 +169,7 @@ TEST(MeshObject, FlexibleFormatOnlyForLayoutsThatHaveOne) {
       {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
       {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
   EXPECT_EQ(D3DXFVFFromDeclarator(swapped.data(), &fvf), D3DERR_INVALIDCALL);
-  EXPECT_EQ(D3DXGetDeclVertexSize(kTangentLayout, 0), 56u);
+  EXPECT_EQ(D3DXGetDeclVertexSize(kBinormalLayout, 0), 56u);
 }
 
 TEST(MeshObject, RefusesMeshesItCannotIndex) {
