@@ -159,7 +159,7 @@ HRESULT D3DXFVFFromDeclarator(const D3DVERTEXELEMENT9* declaration, DWORD* fvf) 
   if (!declaration || !fvf) return D3DERR_INVALIDCALL;
   const std::vector<D3DVERTEXELEMENT9> elements = declarationUpToEnd(declaration);
   DWORD candidate = 0;
-  UINT texCoords = 0;
+  UINT texCoords = 0, blendWeights = 0;
   for (const D3DVERTEXELEMENT9& e : elements) {
     if (isEnd(e)) break;
     switch (e.Usage) {
@@ -167,6 +167,7 @@ HRESULT D3DXFVFFromDeclarator(const D3DVERTEXELEMENT9* declaration, DWORD* fvf) 
         candidate |= e.Type == D3DDECLTYPE_FLOAT4 ? D3DFVF_XYZW : D3DFVF_XYZ;
         break;
       case D3DDECLUSAGE_POSITIONT: candidate |= D3DFVF_XYZRHW; break;
+      case D3DDECLUSAGE_BLENDWEIGHT: blendWeights = floatCount(e.Type); break;
       case D3DDECLUSAGE_NORMAL: candidate |= D3DFVF_NORMAL; break;
       case D3DDECLUSAGE_PSIZE: candidate |= D3DFVF_PSIZE; break;
       case D3DDECLUSAGE_COLOR:
@@ -184,6 +185,9 @@ HRESULT D3DXFVFFromDeclarator(const D3DVERTEXELEMENT9* declaration, DWORD* fvf) 
     }
   }
   candidate |= std::min<UINT>(texCoords, 8) << D3DFVF_TEXCOUNT_SHIFT;
+  // Blend weights turn the plain position into XYZB1 ... XYZB4.
+  if (blendWeights > 0 && (candidate & D3DFVF_POSITION_MASK) == D3DFVF_XYZ)
+    candidate = (candidate & ~D3DFVF_POSITION_MASK) | (D3DFVF_XYZB1 + 2 * (blendWeights - 1));
   // Only an FVF whose own declaration is exactly this one describes it.
   const std::vector<D3DVERTEXELEMENT9> rebuilt = gfx::declarationFromFVF(candidate);
   const bool exact = rebuilt.size() == elements.size() &&

@@ -115,6 +115,7 @@ bool applyNormals(const DataObject& normals, const D3DXMATRIX& world,
           g.normals.push_back(values[normal]);
           g.uvs.push_back(g.uvs[base + fileVertex]);
           g.colors.push_back(g.colors[base + fileVertex]);
+          g.origins.push_back(fileVertex);
         }
         cornerVertices[f][k] = copy->second;
       }
@@ -208,6 +209,7 @@ bool appendMesh(const DataObject& mesh, const D3DXMATRIX& world, const NamedObje
     in.real(p.x), in.real(p.y), in.real(p.z);
     D3DXVec3TransformCoord(&p, &p, &world);
     g.positions.push_back(p);
+    g.origins.push_back(i);
   }
   g.normals.resize(g.positions.size(), D3DXVECTOR3(0, 0, 0));
   g.uvs.resize(g.positions.size(), D3DXVECTOR2(0, 0));

@@ -10,6 +10,12 @@ cube is written in every encoding the loader accepts:
   cube_bin64.x   binary, 64-bit floats        cube_tzip.x   compressed text
   cube_bzip.x    compressed binary
 
+and a skinned bar for the hierarchy loader, in text and binary (bar_txt.x, bar_bin.x): a square
+bar 2 long on the x axis (rings of 4 vertices at x = 0, 1, 2), frames Bar > Bone1 > Bone2
+(Bone2 at x = 1), Bone1 weighing 1, 0.5, 0 on the rings and Bone2 0, 0.5, 1, Bone2's offset
+the translation (-1, 0, 0); a one-second animation (4800 ticks) turns Bone2 from 0 to 90
+degrees about z (quaternions w, x, y, z) and keeps it at x = 1.
+
 Compressed files use small blocks so that the decompressor must carry history across them.
 
 Usage: make_x_fixtures.py OUTPUT_DIR
@@ -55,12 +61,46 @@ def cube():
     return [mesh]
 
 
+def bar():
+    rings = [(x, y, z) for x in (0, 1, 2) for (y, z) in ((-.1, -.1), (.1, -.1), (.1, .1), (-.1, .1))]
+    faces = []
+    for segment in range(2):
+        for side in range(4):
+            a, b = segment * 4 + side, segment * 4 + (side + 1) % 4
+            faces.append((a, a + 4, b + 4, b))
+    identity = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]
+    offset2 = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 1]
+
+    def skin(bone, weights, offset):
+        used = [i for i, w in enumerate(weights) if w > 0]
+        return ("SkinWeights", [("i", [len(used)] + used), ("f", [weights[i] for i in used] + offset)], [bone], [])
+
+    ring_weights1 = [w for w in (1.0, 0.5, 0.0) for _ in range(4)]
+    ring_weights2 = [w for w in (0.0, 0.5, 1.0) for _ in range(4)]
+    normals = [(0, 0, 1)] * len(rings)
+    mesh = ("Mesh BarMesh", [("i", [len(rings)]), ("f", flat(rings)), ("i", faces_list(faces))], [],
+            [("MeshNormals", [("i", [len(normals)]), ("f", flat(normals)), ("i", faces_list(faces))], [], []),
+             ("XSkinMeshHeader", [("i", [2, 2, 2])], [], []),
+             skin("Bone1", ring_weights1, identity), skin("Bone2", ring_weights2, offset2)])
+    bone2 = ("Frame Bone2", [], [], [("FrameTransformMatrix", [("f", offset2[:12] + [1, 0, 0, 1])], [], [])])
+    bone1 = ("Frame Bone1", [], [], [("FrameTransformMatrix", [("f", identity)], [], []), bone2])
+    root = ("Frame Bar", [], [], [("FrameTransformMatrix", [("f", identity)], [], []), mesh, bone1])
+    half = 0.7071068
+    turn = ("Animation", [], [], [("@Bone2", [], [], []),
+            ("AnimationKey", [("i", [0, 2, 0, 4]), ("f", [1, 0, 0, 0]), ("i", [4800, 4]), ("f", [half, 0, 0, half])], [], []),
+            ("AnimationKey", [("i", [2, 2, 0, 3]), ("f", [1, 0, 0]), ("i", [4800, 3]), ("f", [1, 0, 0])], [], [])])
+    return [("AnimTicksPerSecond", [("i", [4800])], [], []), root, ("AnimationSet Bend", [], [], [turn])]
+
+
 def text_body(objects):
     out = []
 
     def write(obj, depth):
         kind, numbers, strings, children = obj
         pad = " " * depth
+        if kind.startswith("@"):  # a reference to a named object
+            out.append(f"{pad}{{ {kind[1:]} }}")
+            return
         out.append(f"{pad}{kind} {{")
         values = [("%d" % v if k == "i" else "%g" % v) for k, vs in numbers for v in vs]
         if values:
@@ -84,10 +124,19 @@ def binary_body(objects, doubles):
     def token(t):
         out.extend(struct.pack("<H", t))
 
+    def name(text):
+        token(1)
+        out.extend(struct.pack("<I", len(text)) + text.encode())
+
     def write(obj):
         kind, numbers, strings, children = obj
-        token(1)
-        out.extend(struct.pack("<I", len(kind)) + kind.encode())
+        if kind.startswith("@"):  # a reference to a named object
+            token(10)
+            name(kind[1:])
+            token(11)
+            return
+        for word in kind.split():  # type, then the object's name when it has one
+            name(word)
         token(10)
         for k, vs in numbers:
             if k == "i":
@@ -136,6 +185,8 @@ def main():
         "cube_tzip.x": b"xof 0303tzip0032" + mszip(text),
         "cube_bzip.x": b"xof 0303bzip0032" + mszip(binary_body(objects, False)),
     }
+    files["bar_txt.x"] = b"xof 0303txt 0032" + text_body(bar())
+    files["bar_bin.x"] = b"xof 0303bin 0032" + binary_body(bar(), False)
     for name, data in files.items():
         (folder / name).write_bytes(data)
 
