@@ -7,6 +7,7 @@
 #include "audio/register_audio.h"
 #include "render/effects/register_effects.h"
 #include "render/meshes/register_meshes.h"
+#include "render/skinned_meshes/register_skinned_meshes.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
 #include "script/script_natives.h"
@@ -23,6 +24,7 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"textures", registerTextures},
     {"effects", registerEffects},
     {"meshes", registerMeshes},
+    {"skinned meshes", registerSkinnedMeshes},
     {"render state and camera", registerRenderState},
     {"audio", registerAudio},
     {"texture arrays", registerTextureArray},

@@ -1,6 +1,6 @@
 // The recording device as the process-wide device, a folder store over a folder of this test
 // process's own (ctest runs test cases side by side), and the generator's mesh files copied
-// into it.
+// into it (the cubes and the skinned bar of tests/platform/mesh/make_x_fixtures.py).
 #pragma once
 
 #include <unistd.h>
@@ -22,8 +22,8 @@ class MeshStoreTest : public ProcessDeviceTest {
     const std::filesystem::path own = previous_ / ("mesh_store_" + std::to_string(getpid()));
     std::filesystem::create_directories(own);
     std::filesystem::current_path(own);
-    for (const char* name : {"cube_txt.x", "cube_bin.x", "cube_bzip.x"})
-      std::filesystem::copy_file(fixtures / name, name,
+    for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(fixtures))
+      std::filesystem::copy_file(file.path(), file.path().filename(),
                                  std::filesystem::copy_options::overwrite_existing);
     activeStore = &store;
   }
