@@ -2,7 +2,6 @@
 // d3dx_hierarchy.h).
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <numeric>
 
 #include "platform/gfx/vertex_layout.h"
@@ -160,15 +159,18 @@ HRESULT ID3DXSkinInfo::ConvertToBlendedMesh(ID3DXMesh* mesh, DWORD options, cons
   std::vector<DWORD> newCorners;
   std::vector<DWORD> groupOfFace;
   std::vector<std::pair<DWORD, DWORD>> groupVertexRange;
+  constexpr DWORD kNotMade = 0xFFFFFFFF;
+  std::vector<DWORD> made(vertexCount, kNotMade);  // per group: source vertex -> new vertex
   for (const Group& g : groups) {
-    std::map<DWORD, DWORD> made;
     const DWORD first = DWORD(newVertices.size());
     for (DWORD f : g.faces) {
       for (int k = 0; k < 3; ++k) {
         const DWORD source = corners[f * 3 + k];
-        auto [at, added] = made.try_emplace(source, DWORD(newVertices.size()));
-        if (added) newVertices.push_back({source, &g});
-        newCorners.push_back(at->second);
+        if (made[source] == kNotMade || made[source] < first) {
+          made[source] = DWORD(newVertices.size());
+          newVertices.push_back({source, &g});
+        }
+        newCorners.push_back(made[source]);
       }
       groupOfFace.push_back(DWORD(&g - groups.data()));
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 
 #include "platform/mesh/d3dx_hierarchy.h"
 #include "platform/mesh/mesh_access.h"
@@ -120,6 +119,12 @@ class HierarchyBuilder {
   // The skin of a mesh: each SkinWeights names file vertices; every mesh vertex made from one
   // of them (a copy for a second normal too) takes its weight.
   ID3DXSkinInfo* skinOf(const DataObject& mesh, const Geometry& g) {
+    // The mesh vertices made from each file vertex.
+    std::vector<std::vector<DWORD>> madeFrom;
+    for (DWORD v = 0; v < g.origins.size(); ++v) {
+      if (g.origins[v] >= madeFrom.size()) madeFrom.resize(size_t(g.origins[v]) + 1);
+      madeFrom[g.origins[v]].push_back(v);
+    }
     std::vector<ID3DXSkinInfo::Bone> bones;
     for (const DataObject& weights : mesh.children) {
       if (weights.type != "SkinWeights") continue;
@@ -131,17 +136,16 @@ class HierarchyBuilder {
       }
       ID3DXSkinInfo::Bone bone;
       bone.name = weights.strings[0];
-      std::map<DWORD, float> byFileVertex;
       const size_t weightCount = size_t(count);
-      for (size_t i = 0; i < weightCount; ++i)
-        byFileVertex[DWORD(n[1 + i])] = float(n[1 + weightCount + i]);
-      for (int i = 0; i < 16; ++i) bone.offset.m[i / 4][i % 4] = float(n[1 + 2 * weightCount + size_t(i)]);
-      for (DWORD v = 0; v < g.origins.size(); ++v) {
-        const auto found = byFileVertex.find(g.origins[v]);
-        if (found == byFileVertex.end()) continue;
-        bone.vertices.push_back(v);
-        bone.weights.push_back(found->second);
+      for (size_t i = 0; i < weightCount; ++i) {
+        const double fileVertex = n[1 + i];
+        if (!(fileVertex >= 0) || fileVertex >= double(madeFrom.size())) continue;
+        for (DWORD v : madeFrom[size_t(fileVertex)]) {
+          bone.vertices.push_back(v);
+          bone.weights.push_back(float(n[1 + weightCount + i]));
+        }
       }
+      for (int i = 0; i < 16; ++i) bone.offset.m[i / 4][i % 4] = float(n[1 + 2 * weightCount + size_t(i)]);
       bones.push_back(std::move(bone));
     }
     return new ID3DXSkinInfo(std::move(bones), DWORD(g.positions.size()));
