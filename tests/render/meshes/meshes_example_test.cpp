@@ -1,9 +1,10 @@
-// The meshes example (demos/examples/meshes) as a user runs it: its sphere made by its own
-// generator, the start-up pictures by the showcase's, played by the real `quill` in a headless
+// The meshes example (demos/examples/meshes) as a user runs it: its sphere and skinned worm made
+// by its own generator, the start-up pictures by the showcase's, played by the real `quill` in a headless
 // folder-mode capture of three frames (demo times 0, 0.5 and 1 s).  The checks follow from the
 // example's scripts: camera at (0, 0, -6) looking at the origin with a 45-degree field, the
 // sphere of radius 1 at (0, 0.6, 0), the light travelling towards (0.6, -0.4, 1), the gold title
-// 0.6 em high with its baseline at y = -1.7.
+// 0.6 em high with its baseline at y = -1.7, the green worm from x = -2.9 at y = 1, straight at
+// 0 and 1 s and swung at 0.5 s.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,11 +35,11 @@ class MeshesExample : public testing::Test {
     }
     const fs::path source = fs::path(sourceDir) / "demos" / "examples" / "meshes";
     const fs::path run = freshFolder("meshes_example");
-    for (const char* name : {"main.demo", "blob.scr", "title.scr"})
+    for (const char* name : {"main.demo", "blob.scr", "title.scr", "worm.scr"})
       fs::copy_file(source / name, run / name);
     const std::string assets =
         (fs::path(sourceDir) / "demos" / "showcase" / "tools" / "make_assets.py").string();
-    if (std::system(("python3 '" + (source / "tools" / "make_sphere.py").string() + "' '" +
+    if (std::system(("python3 '" + (source / "tools" / "make_meshes.py").string() + "' '" +
                      run.string() + "'").c_str()) != 0 ||
         std::system(("python3 '" + assets + "' '" + run.string() + "' >/dev/null").c_str()) != 0) {
       setupError_ = "the example's generator scripts failed";
@@ -130,6 +131,28 @@ TEST_F(MeshesExample, DrawsTheExtrudedTitleInGoldBelowTheSphere) {
     }
   EXPECT_GT(inside, 60);
   EXPECT_EQ(outside, 0);
+}
+
+bool green(const Rgb& p) { return p.g > p.r + 60 && p.g > p.b + 60; }
+
+// The worm lies left of the sphere (x = -2.9 to -1.3 in the world: columns 7 to 46 around row
+// 49); its animation bends it half a second in and straightens it at one second.
+TEST_F(MeshesExample, TheSkinnedWormSwimsLeftOfTheSphere) {
+  const ArgbImage straight = frame(0), swung = frame(1), straightAgain = frame(2);
+  int greenPixels = 0, moved = 0, back = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const bool before = green(at(straight, x, y));
+      if (before) {
+        ++greenPixels;
+        EXPECT_LT(x, 52) << "the worm is not left of the sphere";
+      }
+      moved += before != green(at(swung, x, y));
+      back += before != green(at(straightAgain, x, y));
+    }
+  EXPECT_GT(greenPixels, 40);
+  EXPECT_GT(moved, 20);
+  EXPECT_LT(back, 5);
 }
 
 }  // namespace
