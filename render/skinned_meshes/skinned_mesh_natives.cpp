@@ -13,8 +13,15 @@
 
 namespace {
 
-std::map<std::string, SkinnedMeshHandle>& skinnedMeshes() {
-  static auto* meshes = new std::map<std::string, SkinnedMeshHandle>;
+// Each name's mesh, with the file's bytes it was built from: the store hands them out without
+// ever freeing them, so they stay reachable here for the run.
+struct NamedSkinnedMesh {
+  SkinnedMeshHandle mesh;
+  RwRawHandle bytes;
+};
+
+std::map<std::string, NamedSkinnedMesh>& skinnedMeshes() {
+  static auto* meshes = new std::map<std::string, NamedSkinnedMesh>;
   return *meshes;
 }
 
@@ -22,7 +29,7 @@ std::map<std::string, SkinnedMeshHandle>& skinnedMeshes() {
 
 SkinnedMeshHandle createSkinnedMeshFromFile(const std::string& name) {
   const auto known = skinnedMeshes().find(name);
-  if (known != skinnedMeshes().end()) return known->second;
+  if (known != skinnedMeshes().end()) return known->second.mesh;
   RwDataHandler_Raw handler;
   RwRawHandle bytes;
   std::string missing;
@@ -36,7 +43,7 @@ SkinnedMeshHandle createSkinnedMeshFromFile(const std::string& name) {
   // Bytes another part loaded under this name come from the cache without the handler.
   const uint32_t size = handler.data ? handler.size : activeStore->getSize(name);
   SkinnedMeshHandle mesh = ownedHandle<SkinnedMeshHandle>(new CSkinMesh9(device, bytes.get(), size));
-  skinnedMeshes()[name] = mesh;
+  skinnedMeshes()[name] = {mesh, bytes};
   return mesh;
 }
 

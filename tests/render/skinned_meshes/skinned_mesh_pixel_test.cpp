@@ -3,7 +3,10 @@
 // unbent, they are not.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 
 #include "core/process_state.h"
 
@@ -22,7 +25,11 @@ TEST(SkinnedMeshPixels, TheBentHalfIsDrawnWhereTheBonesPutIt) {
   device = screen.get();
   RwDatabaseFilesystem store;
   activeStore = &store;
-  const std::string fixtures = std::string(std::getenv("QUILL_SOURCE_DIR")) + "/tests/platform/mesh/fixtures/";
+  // The store reads names under the current folder: a copy of the bar of this process's own.
+  const std::string name = "pixel_bar_" + std::to_string(getpid()) + ".x";
+  std::filesystem::copy_file(
+      std::filesystem::path(std::getenv("QUILL_SOURCE_DIR")) / "tests/platform/mesh/fixtures/bar_txt.x",
+      name, std::filesystem::copy_options::overwrite_existing);
   D3DXMATRIX view, projection, world;
   const D3DXVECTOR3 eye(1, 0.4f, -5), at(1, 0.4f, 0), up(0, 1, 0);
   D3DXMatrixLookAtLH(&view, &eye, &at, &up);
@@ -33,7 +40,7 @@ TEST(SkinnedMeshPixels, TheBentHalfIsDrawnWhereTheBonesPutIt) {
   screen->SetTransform(D3DTS_WORLD, &world);
   screen->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
   screen->BeginScene();
-  SkinnedMeshHandle bar = createSkinnedMeshFromFile(fixtures + "bar_txt.x");
+  SkinnedMeshHandle bar = createSkinnedMeshFromFile(name);
   ASSERT_TRUE(bar);
   bar->overloadMaterial = true;  // unlit white: the material plays no part
   bar->overloadTexture = true;
@@ -55,6 +62,7 @@ TEST(SkinnedMeshPixels, TheBentHalfIsDrawnWhereTheBonesPutIt) {
   EXPECT_NE(pixelAt(0.4f, 0), 0u) << "the first half is missing";
   EXPECT_EQ(pixelAt(1.8f, 0), 0u) << "the second half did not bend";
   bar = SkinnedMeshHandle();
+  std::filesystem::remove(name);
   activeStore = nullptr;
   device = nullptr;
 }
