@@ -12,15 +12,9 @@
 
 #include "platform/mesh/d3dx_hierarchy.h"
 #include "tests/platform/gfx/recording_device.h"
+#include "tests/platform/mesh/fixture_file.h"
 
 namespace {
-
-std::vector<char> readFixture(const std::string& name) {
-  const std::string path =
-      std::string(std::getenv("QUILL_SOURCE_DIR")) + "/tests/platform/mesh/fixtures/" + name;
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The plainest allocator: frames and containers as the records themselves, keeping the mesh and
 // the skin with a reference each.

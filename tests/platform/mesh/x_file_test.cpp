@@ -11,15 +11,9 @@
 
 #include "platform/mesh/d3dx_x_file.h"
 #include "tests/platform/gfx/recording_device.h"
+#include "tests/platform/mesh/fixture_file.h"
 
 namespace {
-
-std::vector<char> readFixture(const std::string& name) {
-  const std::string path =
-      std::string(std::getenv("QUILL_SOURCE_DIR")) + "/tests/platform/mesh/fixtures/" + name;
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Vertex {  // D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1
   float x, y, z, nx, ny, nz, u, v;
