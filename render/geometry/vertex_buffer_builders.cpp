@@ -1,5 +1,6 @@
 #include "render/geometry/vertex_buffer_builders.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct DrawShape {
 
 template <class Vertex>
 VertexBufferHandle makeVertexBuffer(const std::vector<Vertex>& vertices, const DrawShape& shape) {
+  if (!device) return VertexBufferHandle();
   auto* data = new VertexBufferData;
   const UINT length = UINT(vertices.size() * sizeof(Vertex));
   device->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, Vertex::kFormat, D3DPOOL_DEFAULT,
@@ -95,7 +97,10 @@ VertexBufferHandle createMeshPlane(int columns, int rows) {
 
 VertexBufferHandle createMeshPlaneDeformed(int columns, int rows, const std::string& scripletName,
                                            const std::string& functionName) {
-  if (columns < 1 || rows < 1) return VertexBufferHandle();
+  // A grid without cells, or one too large to address, gives an empty handle.
+  constexpr int64_t kMostVertices = int64_t(1) << 22;
+  if (columns < 1 || rows < 1 || 2 * (int64_t(columns) + 1) * rows > kMostVertices)
+    return VertexBufferHandle();
   const std::vector<float> displacement =
       gridDisplacement(columns, rows, scripletName, functionName);
   const std::vector<LitTexturedVertex> vertices = gridPlaneVertices(columns, rows, displacement);
