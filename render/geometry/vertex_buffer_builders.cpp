@@ -61,7 +61,7 @@ VertexBufferHandle createTexturedQuad() {
 VertexBufferHandle createTexturedQuad2D(int x, int y, int width, int height) {
   const float left = float(x), top = float(y);
   const float right = float(x + width), bottom = float(y + height);
-  const std::vector<ScreenVertex> vertices = {{left, top, 0.0f, 1.0f, 0.0f, 0.0f},
+  const std::vector<ScreenTexturedVertex> vertices = {{left, top, 0.0f, 1.0f, 0.0f, 0.0f},
                                               {right, top, 0.0f, 1.0f, 1.0f, 0.0f},
                                               {left, bottom, 0.0f, 1.0f, 0.0f, 1.0f},
                                               {right, bottom, 0.0f, 1.0f, 1.0f, 1.0f}};

@@ -65,10 +65,10 @@ TEST_F(VertexBufferTest, TexturedQuadIsAUnitSquareFacingZ) {
 
 TEST_F(VertexBufferTest, ScreenQuadCoversItsRectangle) {
   VertexBufferHandle quad = createTexturedQuad2D(10, 20, 100, 50);
-  const auto vertices = verticesOf<ScreenVertex>(quad);
+  const auto vertices = verticesOf<ScreenTexturedVertex>(quad);
   EXPECT_EQ(positionsOf(vertices),
             (std::vector<Position>{{10, 20, 0}, {110, 20, 0}, {10, 70, 0}, {110, 70, 0}}));
-  for (const ScreenVertex& v : vertices) EXPECT_EQ(v.rhw, 1.0f);
+  for (const ScreenTexturedVertex& v : vertices) EXPECT_EQ(v.rhw, 1.0f);
   vertexBufferDraw(&quad);
   EXPECT_EQ(calls(), (Calls{"SetFVF(0x00000104)", "SetStreamSource(0, VertexBuffer#3, 0, 24)",
                             "DrawPrimitive(5, 0, 2)"}));
