@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "render/effects/effect_data.h"
+#include "render/effects/effect_handle.h"
 #include "render/geometry/sprite_basis.h"
 #include "render/geometry/vertex_layouts.h"
 #include "scriptlib/math_types.h"

@@ -1,6 +1,6 @@
 #include "render/geometry/effect_pass.h"
 
-#include "render/effects/effect_methods.h"
+#include "render/effects/effect_natives.h"
 
 void beginEffectPassZero(EffectHandle* effect) {
   if (!effect || !*effect) return;

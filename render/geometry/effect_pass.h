@@ -10,7 +10,7 @@
 //   endEffectPassZero(effect);
 #pragma once
 
-#include "render/effects/effect_data.h"
+#include "render/effects/effect_handle.h"
 
 void beginEffectPassZero(EffectHandle* effect);
 void endEffectPassZero(EffectHandle* effect);

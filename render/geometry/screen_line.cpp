@@ -3,7 +3,7 @@
 #include "core/process_state.h"
 #include "render/state/camera_state.h"
 #include "render/state/color_packing.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "render/partition/partition_natives.h"
 
 #include "core/process_state.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "render/geometry/vertex_layouts.h"
-#include "render/partition/bsp_handle.h"
+#include "render/partition/partition_handle.h"
 #include "scriptlib/math_types.h"
 
 BspHandle createSpacePartitionForNodes(const vectorN& points);

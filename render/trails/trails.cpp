@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "render/geometry/billboards.h"
 #include "render/geometry/screen_line.h"
 #include "render/state/camera_state.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 #include "render/trails/trails_natives.h"
 #include "tests/platform/gfx/offscreen_device.h"
 
