@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/process_state.h"
 #include "render/geometry/effect_pass.h"
@@ -38,10 +40,14 @@ constexpr float kCornerX[4] = {-1.0f, 1.0f, -1.0f, 1.0f};
 constexpr float kCornerY[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
 constexpr int kTriangleCorners[6] = {0, 1, 2, 3, 2, 1};
 
-struct PointOrder {
-  float distanceSq;
-  int index;
-};
+// A point's place in a sorted batch as one integer: the squared distance's bits (which order
+// like the distances themselves for non-negative floats) inverted so that the farthest comes
+// first, then the point's index, so that equal distances keep their list order.
+uint64_t farthestFirstKey(float distanceSq, uint32_t index) {
+  uint32_t bits;
+  std::memcpy(&bits, &distanceSq, sizeof bits);
+  return uint64_t(~bits) << 32 | index;
+}
 
 // Sets the world transform to identity and returns the one it replaces.
 D3DXMATRIX replaceWorldWithIdentity() {
@@ -83,38 +89,36 @@ void drawCustom(const vector3& position, float size, const vector3& corner, cons
 void buildBillboardVertices(const BillboardBatch& batch, const D3DXMATRIX& world,
                             const D3DXVECTOR3& eye, const SpriteBasis& basis,
                             std::vector<ColoredTexturedVertex>& out) {
-  const int count = batch.points ? batch.points->size() / 3 : 0;
-  std::vector<D3DXVECTOR3> centres(size_t(std::max(count, 0)));
-  std::vector<PointOrder> order(centres.size());
+  const int count = batch.points ? std::max(batch.points->size() / 3, 0) : 0;
+  std::vector<D3DXVECTOR3> centres(static_cast<size_t>(count));
+  std::vector<uint64_t> order(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const D3DXVECTOR3 local(batch.points->get(3 * i), batch.points->get(3 * i + 1),
                             batch.points->get(3 * i + 2));
-    D3DXVec3TransformCoord(&centres[i], &local, &world);
-    const D3DXVECTOR3 toEye = centres[i] - eye;
-    order[i] = {D3DXVec3LengthSq(&toEye), i};
+    D3DXVec3TransformCoord(&centres[size_t(i)], &local, &world);
+    const D3DXVECTOR3 toEye = centres[size_t(i)] - eye;
+    order[size_t(i)] = batch.sort ? farthestFirstKey(D3DXVec3LengthSq(&toEye), uint32_t(i))
+                                  : uint64_t(i);
   }
-  // Ties keep their list order, so a sorted frame does not flicker between equal distances.
-  if (batch.sort)
-    std::sort(order.begin(), order.end(), [](const PointOrder& a, const PointOrder& b) {
-      return a.distanceSq > b.distanceSq || (a.distanceSq == b.distanceSq && a.index < b.index);
-    });
+  if (batch.sort) std::sort(order.begin(), order.end());
 
+  // −size·R and −size·U are the first two rows of B × S.
+  const D3DXVECTOR3 alongX = basis.right * -batch.size, alongY = basis.up * -batch.size;
   out.resize(6 * centres.size());
   ColoredTexturedVertex* vertex = out.data();
-  for (const PointOrder& point : order) {
-    const int i = point.index;
+  for (const uint64_t key : order) {
+    const int i = int(key & 0xFFFFFFFFu);
     const TexturePlacement cell =
         cellOf(batch.atlasCells, batch.cellValues ? batch.cellValues->get(i) : 0.0f);
     const float angle = batch.angles ? batch.angles->get(i) : 0.0f;
-    const float c = std::cos(angle), s = std::sin(angle);
-    // −size·R and −size·U are the first two rows of B × S.
-    const D3DXVECTOR3 alongX = basis.right * -batch.size, alongY = basis.up * -batch.size;
+    const float c = angle != 0.0f ? std::cos(angle) : 1.0f;
+    const float s = angle != 0.0f ? std::sin(angle) : 0.0f;
     D3DXVECTOR3 corners[4];
     for (int k = 0; k < 4; ++k) {
       // The corner turned about the local z axis, as D3DXMatrixRotationZ turns a row vector.
       const float x = kCornerX[k] * c - kCornerY[k] * s;
       const float y = kCornerX[k] * s + kCornerY[k] * c;
-      corners[k] = centres[i] + alongX * x + alongY * y;
+      corners[k] = centres[size_t(i)] + alongX * x + alongY * y;
     }
     for (int corner : kTriangleCorners) {
       const D3DXVECTOR3& at = corners[corner];

@@ -98,6 +98,8 @@ void BSPProxy::build() {
     work.push_back({lowerIndex + 1, split, item.end, next});
     work.push_back({lowerIndex, item.begin, split, next});
   }
+  leafOrderPoints_.resize(indices_.size());
+  for (size_t k = 0; k < indices_.size(); ++k) leafOrderPoints_[k] = points_[size_t(indices_[k])];
 }
 
 int BSPProxy::descend(const D3DXVECTOR3& p, std::vector<int>& path) const {
@@ -122,9 +124,10 @@ std::vector<int> BSPProxy::pathTo(const D3DXVECTOR3& p) const {
 void BSPProxy::searchLeaf(const BspNode& leaf, const D3DXVECTOR3& p, int& best,
                           float& bestDistanceSq) const {
   const int* index = leafIndices(leaf);
+  const D3DXVECTOR3* point = &leafOrderPoints_[size_t(leaf.firstIndex)];
   for (int k = 0; k < leaf.count; ++k) {
-    const D3DXVECTOR3 d = points_[size_t(index[k])] - p;
-    const float distanceSq = d.x * d.x + d.y * d.y + d.z * d.z;
+    const float dx = point[k].x - p.x, dy = point[k].y - p.y, dz = point[k].z - p.z;
+    const float distanceSq = dx * dx + dy * dy + dz * dz;
     if (distanceSq < bestDistanceSq) {
       bestDistanceSq = distanceSq;
       best = index[k];
@@ -145,14 +148,16 @@ bool BSPProxy::withinReach(const BspNode& node, const D3DXVECTOR3& p, float r) {
 
 int BSPProxy::closestPoint(const D3DXVECTOR3& p) const {
   if (points_.empty()) return -1;
-  std::vector<int> path;
+  std::vector<int>& path = path_;
+  path.clear();
   const int leaf = descend(p, path);
   int best = -1;
   float bestDistanceSq = std::numeric_limits<float>::infinity();
   searchLeaf(nodes_[size_t(leaf)], p, best, bestDistanceSq);
   float r = std::sqrt(bestDistanceSq);
 
-  std::vector<int> pending;
+  std::vector<int>& pending = pending_;
+  pending.clear();
   for (size_t k = path.size(); k-- > 0;) {
     const BspNode& node = nodes_[size_t(path[k])];
     if (!(r >= std::fabs(coordinate(p, node.axis) - node.split))) continue;
@@ -168,8 +173,11 @@ int BSPProxy::closestPoint(const D3DXVECTOR3& p) const {
         searchLeaf(n, p, best, bestDistanceSq);
         r = std::sqrt(bestDistanceSq);
       } else {
-        pending.push_back(n.upper);
-        pending.push_back(n.lower);
+        // The side of the split the position is on goes last, so it is searched first and
+        // shrinks the radius before the far side is looked at.
+        const bool upperIsNear = coordinate(p, n.axis) > n.split;
+        pending.push_back(upperIsNear ? n.lower : n.upper);
+        pending.push_back(upperIsNear ? n.upper : n.lower);
       }
     }
   }

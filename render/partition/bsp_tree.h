@@ -8,7 +8,8 @@
 //   for (int n : tree.pathTo(position)) { const BspNode& node = tree.node(n); ... }
 //
 // Nodes live in one array and refer to their children by index; building and searching use
-// explicit stacks, so a lopsided point set cannot exhaust the call stack.
+// explicit stacks, so a lopsided point set cannot exhaust the call stack.  A tree is used from
+// one thread at a time (queries reuse scratch space inside it).
 #pragma once
 
 #include <cstdint>
@@ -63,4 +64,9 @@ class BSPProxy {
   std::vector<D3DXVECTOR3> points_;
   std::vector<BspNode> nodes_;
   std::vector<int> indices_;
+  // points_[indices_[k]] for every k: a leaf's points side by side, for the search to scan.
+  std::vector<D3DXVECTOR3> leafOrderPoints_;
+  // Scratch of closestPoint, kept between calls so a query allocates nothing.
+  mutable std::vector<int> path_;
+  mutable std::vector<int> pending_;
 };
