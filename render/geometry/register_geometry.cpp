@@ -10,53 +10,16 @@
 #include "render/geometry/thick_line.h"
 #include "render/geometry/vertex_buffer_builders.h"
 #include "render/geometry/vertex_buffer_draw.h"
-#include "scriptlib/registration_tables.h"
+#include "scriptlib/handle_registration.h"
 
 namespace {
 
-template <class Handle>
-void constructEmpty(void* memory) {
-  new (memory) Handle();
-}
-template <class Handle>
-void destruct(Handle* handle) {
-  handle->~Handle();
-}
-template <class Handle>
-Handle& assign(const Handle& other, Handle* self) {
-  self->assign(other);
-  return *self;
-}
-
 void constructLine(void* memory) { new (memory) LineHandle(createLine()); }
-
-// A value type holding a handle: its constructor, destructor and assignment.
-template <class Handle>
-void registerHandleType(asIScriptEngine* engine, const char* name, asSFuncPtr constructor,
-                        const char* assignment) {
-  requireRegistered(
-      engine->RegisterObjectType(name, sizeof(Handle), asOBJ_VALUE | asGetTypeTraits<Handle>()),
-      name);
-  const ScriptBehaviour behaviours[] = {{asBEHAVE_CONSTRUCT, "void f()", constructor},
-                                        {asBEHAVE_DESTRUCT, "void f()", asFUNCTION(destruct<Handle>)}};
-  registerBehaviours(engine, name, behaviours);
-  const ScriptFunction methods[] = {{assignment, asFUNCTION(assign<Handle>)}};
-  registerMethods(engine, name, methods);
-}
-
-void registerObjectFirstMethods(asIScriptEngine* engine, const char* type,
-                                std::span<const ScriptFunction> methods) {
-  for (const ScriptFunction& m : methods)
-    requireRegistered(
-        engine->RegisterObjectMethod(type, m.declaration, m.function, asCALL_CDECL_OBJFIRST),
-        m.declaration);
-}
 
 }  // namespace
 
 void registerVertexBuffers(asIScriptEngine* engine) {
   registerHandleType<VertexBufferHandle>(engine, "vertexBuffer",
-                                         asFUNCTION(constructEmpty<VertexBufferHandle>),
                                          "vertexBuffer &opAssign(const vertexBuffer &in)");
   const ScriptFunction methods[] = {
       {"void draw()", asFUNCTION(vertexBufferDraw)},
@@ -70,7 +33,7 @@ void registerVertexBuffers(asIScriptEngine* engine) {
       {"void draw2DUp(vector3 &in,float &in,vector3 &in)", asFUNCTION(vertexBufferDraw2DUp)},
       {"void draw2DRotateOffset(vector3 &in,float &in,float &in,vector3 &in)",
        asFUNCTION(vertexBufferDraw2DRotateOffset)}};
-  registerObjectFirstMethods(engine, "vertexBuffer", methods);
+  registerHandleMethods(engine, "vertexBuffer", methods);
 
   const ScriptFunction functions[] = {
       {"vertexBuffer createTexturedQuad()", asFUNCTION(createTexturedQuad)},
@@ -98,9 +61,9 @@ void registerVertexBuffers(asIScriptEngine* engine) {
 }
 
 void registerLines(asIScriptEngine* engine) {
-  registerHandleType<LineHandle>(engine, "line", asFUNCTION(constructLine),
-                                 "line &opAssign(const line &in)");
+  registerHandleType<LineHandle>(engine, "line", "line &opAssign(const line &in)",
+                                 asFUNCTION(constructLine));
   const ScriptFunction methods[] = {
       {"void draw(vector3 &in,vector3 &in,color &in,int)", asFUNCTION(lineDraw)}};
-  registerObjectFirstMethods(engine, "line", methods);
+  registerHandleMethods(engine, "line", methods);
 }
