@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <numbers>
 
 #include "core/process_state.h"
+#include "render/effects/effect_natives.h"
 #include "render/geometry/billboards.h"
 #include "render/geometry/screen_line.h"
 #include "render/state/camera_state.h"
 #include "render/textures/texture_natives.h"
 #include "render/trails/trails_natives.h"
+#include "store/rw_database_filesystem.h"
 #include "tests/platform/gfx/offscreen_device.h"
 
 namespace {
@@ -72,6 +75,26 @@ TEST_F(GeometryPixelTest, BillboardsCoverTheirProjectedSquares) {
   // Centre column 32 + 6.4·2 = 44.8, half-width 6.4: columns 39..51, rows 26..38.
   expectPixels({{45, 32}, {40, 27}, {50, 37}}, kGreen);
   expectPixels({{32, 32}, {37, 32}, {53, 32}, {45, 24}, {45, 40}}, kBlue);
+}
+
+TEST_F(GeometryPixelTest, BillboardsWithAnEffectAreDrawnInItsPassWithItsTransforms) {
+  RwDatabaseFilesystem store;
+  activeStore = &store;
+  std::ofstream("red.fx") << R"(
+float4x4 WorldViewProjection;
+float4 Place(float4 p : POSITION) : POSITION { return mul(p, WorldViewProjection); }
+float4 Red() : COLOR { return float4(1, 0, 0, 1); }
+technique Plain { pass { VertexShader = compile vs_2_0 Place(); PixelShader = compile ps_2_0 Red(); } }
+)";
+  EffectHandle red = createEffectFromFile("red.fx");
+  activeStore = nullptr;
+  ASSERT_TRUE(red);
+  vectorN points;
+  for (float f : {-2.0f, 0.0f, 0.0f}) points.push_back(f);
+  drawBillboardsWithEffect(points, 1.0f, 0, red);
+  // Centre column 32 − 12.8 = 19.2: columns 13..25.
+  expectPixels({{19, 32}, {14, 27}}, kRed);
+  expectPixels({{32, 32}, {28, 32}}, kBlue);
 }
 
 TEST_F(GeometryPixelTest, LineIsDrawnBetweenTheProjectedEndsAndCutAtTheNearPlane) {
