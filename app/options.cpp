@@ -135,6 +135,16 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
         if (parseWhole(*text, n) && n > 0 && n <= 1000000000) frames = n;
         else fail("--frames wants a positive whole number, not \"" + std::string(*text) + "\"");
       }
+    } else if (name == "--script-memory") {
+      if (auto text = value()) {
+        int64_t mebibytes = 0;
+        if (parseWhole(*text, mebibytes) && mebibytes >= 16 && mebibytes <= (int64_t{1} << 20)) {
+          options.scriptMemoryMiB = mebibytes;
+        } else {
+          fail("--script-memory wants mebibytes from 16 to 1048576, not \"" + std::string(*text) +
+               "\"");
+        }
+      }
     } else {
       fail("unknown option " + std::string(name));
     }
@@ -175,6 +185,8 @@ const char* playerUsage() {
       "  --mode WxH        video mode, e.g. --mode 1280x720 (any size up to 16384x16384)\n"
       "  --windowed        play in a window\n"
       "  --fullscreen      play full screen\n"
+      "  --script-memory MiB  the scripts' memory budget (default 1024); a script call that\n"
+      "                    passes it is aborted and named, and the demo goes on\n"
       "  --capture DIR     render offline on a virtual clock and write every frame as\n"
       "                    DIR/frame_00000.png, DIR/frame_00001.png, ... (DIR is created);\n"
       "                    works without a display; the same frames on every run; the\n"
@@ -183,11 +195,13 @@ const char* playerUsage() {
       "    --from S        play from 0 as usual, but write only frames from S seconds on\n"
       "    --seconds S     write S x fps frames, then exit 0\n"
       "    --frames N      write N frames, then exit 0\n"
-      "                    (without --seconds or --frames: until the demo ends)\n"
+      "                    (without --seconds or --frames: until the demo ends, or\n"
+      "                    after the last scene when it never calls endDemo())\n"
       "\n"
-      "quill --check PATH  compile every scriplet of the demo at PATH (a pack or a description)\n"
-      "                    without opening a window; print each error with its line and a\n"
-      "                    caret; exit 0 when all compile, 1 otherwise\n"
+      "quill --check PATH  check the demo at PATH (a pack, a description or a folder) without\n"
+      "                    a window: description, scriplets, named files, time tags; each\n"
+      "                    finding as file:line:column: error|warning|note: text; exit 0\n"
+      "                    when there is no error, 1 otherwise\n"
       "\n"
       "exit codes: 0 end of demo or Escape while playing; 1 start-up failure or Escape while\n"
       "loading; 255 (-1) content the demo needs could not be loaded; 2 bad options.\n";

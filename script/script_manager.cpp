@@ -6,11 +6,15 @@
 
 #include <cstdio>
 
+#include "script/script_memory.h"
+
 ScriptTrace scriptTrace;
 
 namespace {
 
 ScriptManager* processWideManager = nullptr;
+
+constexpr asUINT kMaxScriptCallDepth = 5000;
 
 // Registration problems are programming errors of a registration routine; say which one.
 void printRegistrationMessage(const asSMessageInfo* message, void* routineName) {
@@ -49,7 +53,12 @@ Scriplet::~Scriplet() {
 }
 
 ScriptManager::ScriptManager(std::span<const ScriptRegistration> routines) {
+  installScriptMemoryHooks();
   engine_ = asCreateScriptEngine();
+  // Endless recursion ends in a "Stack overflow" script exception.  The engine's cost of a
+  // nested call grows with the depth, so the limit also bounds the time: 5,000 calls take a few
+  // hundredths of a second, 100,000 nearly a minute.
+  engine_->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, kMaxScriptCallDepth);
   // Script declarations keep the reference parameters of value types ("string &inout",
   // "vectorN &") that the installed engine otherwise refuses.
   engine_->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, true);
@@ -75,6 +84,7 @@ void ScriptManager::setExternValue(const std::string& scripletName, const std::s
   if (auto compiled = scriplets.find(scripletName); compiled != scriplets.end()) {
     Scriplet& scriplet = *compiled->second;
     if (ExternVariable* record = findExtern(scriplet.externs, variable)) {
+      if (!record->detached && !acceptsExternValue(scriplet, *record, value)) return;
       record->value = value;
       if (!detached) {
         record->dirty = true;

@@ -14,6 +14,7 @@
 #include "scriptlib/math_types.h"
 #include "scriptlib/matrix_stack.h"
 #include "scriptlib/registration_tables.h"
+#include "scriptlib/script_limits.h"
 
 namespace {
 
@@ -201,7 +202,11 @@ void stackUpdateWorldMatrix(matrixStack* self) {
 // ---- vectorN ----------------------------------------------------------------------------------
 
 void vectorNDefault(vectorN* self) { new (self) vectorN(); }
-void vectorNSized(int count, vectorN* self) { new (self) vectorN(count); }
+void vectorNSized(int count, vectorN* self) {
+  const bool fits = count <= 0 || withinScriptLimit(static_cast<size_t>(count), kMaxVectorNElements,
+                                                    "a vectorN size");
+  new (self) vectorN(fits ? count : 0);
+}
 void vectorNCopy(const vectorN& other, vectorN* self) { new (self) vectorN(other); }
 void vectorNDestruct(vectorN* self) { self->~vectorN(); }
 vectorN& vectorNAssign(const vectorN& other, vectorN* self) { return *self = other; }
@@ -380,7 +385,7 @@ void registerVectorN(asIScriptEngine* engine) {
       {"void push_back(float)", asFUNCTION(vectorNPushBack)},
       {"void set3(int, float, float, float)", asFUNCTION(vectorNSet3)},
       {"void setVector3(const int &in, const vector3 &in)", asFUNCTION(vectorNSetVector3)},
-      {"void getVector3(const int &in, vector3 &out) const", asFUNCTION(vectorNGetVector3)},
+      {"void getVector3(const int &in, vector3 &inout) const", asFUNCTION(vectorNGetVector3)},
       {"void set4(int, float, float, float, float)", asFUNCTION(vectorNSet4)},
       {"void copyN(int, int, int)", asFUNCTION(vectorNCopyN)},
       {"void readFromFile(const string &in)", asFUNCTION(vectorNReadFromFile)},
