@@ -6,8 +6,11 @@
 
 #include "audio/register_audio.h"
 #include "render/effects/register_effects.h"
+#include "render/geometry/register_geometry.h"
+#include "render/partition/register_partition.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
+#include "render/trails/register_trails.h"
 #include "script/script_natives.h"
 #include "scriptlib/register_global_functions.h"
 #include "scriptlib/register_math_types.h"
@@ -21,8 +24,12 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"math value types", registerMathTypes},
     {"textures", registerTextures},
     {"effects", registerEffects},
+    {"vertex buffers", registerVertexBuffers},
+    {"lines", registerLines},
+    {"trails", registerTrails},
     {"render state and camera", registerRenderState},
     {"audio", registerAudio},
+    {"space partition", registerPartition},
     {"texture arrays", registerTextureArray},
     {"timeline functions", registerTimelineFunctions},
     {"script host natives", registerScriptHostNatives},
