@@ -3,8 +3,12 @@
 // solid quarters shows where every corner of the back buffer lands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include "tests/app/fixture_images.h"
 #include "tests/app/player_process.h"
@@ -150,23 +154,30 @@ TEST(DesktopSetupDialog, ShowsTheSplashOverItsFrameAndStartsWindowedAfterRealCli
   auto screenY = [&](double units) { return dialog.y + int(units * dialog.height / 182.0 + 0.5); };
 
   // Control 1001 at (7, 7), 225 × 168: the splash's four quarters fill it.  Only the frame is
-  // compared, so the expected picture outside it is cut away by the sampling below.
+  // compared: the rest of the screenshot is blacked out to match the black the comparison
+  // expects outside the picture.
   const Rect frame{screenX(7), screenY(7), screenX(232) - screenX(7), screenY(175) - screenY(7)};
+  // The picture is stretched with filtering: its middle lines blur over a texel each side.
+  auto splashDifferences = [&](const Screenshot& s) {
+    Screenshot inside = s;
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x)
+        if (x <= frame.left || x >= frame.left + frame.width || y <= frame.top || y >= frame.top + frame.height)
+          std::fill_n(&inside.rgb[(size_t(y) * s.width + x) * 3], 3, uint8_t(0));
+    return differences(inside, frame, 12, 4);
+  };
   const Screenshot shot = display.waitForScreen(
       [&](const Screenshot& s) {
-        Screenshot inside = s;
-        for (int y = 0; y < s.height; ++y)
-          for (int x = 0; x < s.width; ++x)
-            if (x <= frame.left || x >= frame.left + frame.width || y <= frame.top || y >= frame.top + frame.height)
-              std::fill_n(&inside.rgb[(size_t(y) * s.width + x) * 3], 3, uint8_t(0));
-        return differences(inside, frame, 3, 4).empty();
+        return splashDifferences(s).empty();
       },
       kPatienceSeconds);
-  ASSERT_EQ(shot.width, kScreenWidth);
+  ASSERT_EQ(shot.width, kScreenWidth) << "no screenshot of " << display.name();
+  EXPECT_EQ(splashDifferences(shot), "");
 
-  // "Windowed", "16 Bit", "Start Demo", clicked in the middle of their template boxes.
-  display.click(screenX(259 + 92 / 2.0), screenY(78 + 15 / 2.0));
-  display.click(screenX(271 + 33 / 2.0), screenY(42 + 8 / 2.0));
+  // "Windowed" and "16 Bit" on their marks at the left of their template boxes, "Start Demo"
+  // in the middle of its box.
+  display.click(screenX(259 + 4), screenY(78 + 15 / 2.0));
+  display.click(screenX(271 + 4), screenY(42 + 8 / 2.0));
   display.click(screenX(243 + 50 / 2.0), screenY(138 + 14 / 2.0));
 
   const WindowGeometry demo = waitForWindow(display, "Quill");
