@@ -22,6 +22,10 @@ packages=(
   glslang-dev spirv-cross libspirv-cross-c-shared-dev spirv-headers
   # music and sound
   libopenmpt-dev libsndfile1-dev libkissfft-dev
+  # the desktop tests: a virtual X server, real mouse clicks, screenshots of the root window
+  xvfb xdotool x11-apps
+  # capture: fast PNG encoding
+  libspng-dev
   # showcase asset generators and contact sheets
   python3 imagemagick
 )
