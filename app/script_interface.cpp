@@ -8,6 +8,8 @@
 #include "render/effects/register_effects.h"
 #include "render/geometry/register_geometry.h"
 #include "render/partition/register_partition.h"
+#include "render/meshes/register_meshes.h"
+#include "render/skinned_meshes/register_skinned_meshes.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
 #include "render/trails/register_trails.h"
@@ -27,10 +29,13 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"vertex buffers", registerVertexBuffers},
     {"lines", registerLines},
     {"trails", registerTrails},
+    {"meshes", registerMeshes},
+    {"skinned meshes", registerSkinnedMeshes},
     {"render state and camera", registerRenderState},
     {"audio", registerAudio},
     {"space partition", registerPartition},
     {"texture arrays", registerTextureArray},
+    {"mesh arrays", registerMeshArray},
     {"timeline functions", registerTimelineFunctions},
     {"script host natives", registerScriptHostNatives},
     {"global functions", registerGlobalFunctions},
