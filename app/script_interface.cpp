@@ -6,6 +6,7 @@
 
 #include "audio/register_audio.h"
 #include "render/effects/register_effects.h"
+#include "render/fonts/register_fonts.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
 #include "script/script_natives.h"
@@ -21,6 +22,7 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"math value types", registerMathTypes},
     {"textures", registerTextures},
     {"effects", registerEffects},
+    {"fonts", registerFonts},
     {"render state and camera", registerRenderState},
     {"audio", registerAudio},
     {"typed arrays", registerTypedArrays},

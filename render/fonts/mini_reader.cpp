@@ -33,6 +33,7 @@ class MiniCursor {
     const int64_t signedValue = negative ? -magnitude : magnitude;
     if (signedValue > std::numeric_limits<int32_t>::max()) return fail(start, what);
     value = static_cast<int32_t>(signedValue);
+    lastContentLine_ = line_;
     return true;
   }
 
@@ -49,6 +50,7 @@ class MiniCursor {
     const char* start = at_;
     while (*at_ != '\0' && *at_ != '\n') ++at_;
     size_t length = static_cast<size_t>(at_ - start);
+    lastContentLine_ = line_;
     if (length > kLongestNameLine) {
       report("the texture name line is longer than 1,023 characters");
       return false;
@@ -78,14 +80,17 @@ class MiniCursor {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
   }
 
+  // A number missing at the end of the text is reported where the text's content ends.
   bool fail(const char* start, const char* what) {
     at_ = start;
-    return report(std::string("expected ") + what + ", a whole number");
+    return reportAt(*start == '\0' ? lastContentLine_ : line_,
+                    std::string("expected ") + what + ", a whole number");
   }
 
   const char* at_;
   const std::string& fileName_;
   int line_ = 1;
+  int lastContentLine_ = 1;
 };
 
 bool readHeader(MiniCursor& in, TextureFont& font) {

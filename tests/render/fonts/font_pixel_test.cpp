@@ -1,0 +1,81 @@
+// Glyphs drawn on llvmpipe land where the sprite basis puts glyph space, the right way up.
+//
+// With identity view and projection and the camera looking along +z, glyph space (x, y) at
+// position (0, 0, 0.5) and size 0.5 lands at clip (0.5 x, -0.5 y); on a 64 x 64 target a clip
+// x maps to column (x + 1) × 32 and a clip y to row (1 - y) × 32.  The test font's texture is
+// red above green (font_files.h), so the upper half of every glyph is red.
+#include <gtest/gtest.h>
+
+#include "core/process_state.h"
+#include "render/fonts/font_loader.h"
+#include "render/fonts/font_natives.h"
+#include "render/state/camera_state.h"
+#include "store/rw_database_filesystem.h"
+#include "tests/platform/gfx/offscreen_device.h"
+#include "tests/render/fonts/font_files.h"
+
+namespace {
+
+constexpr D3DCOLOR kClear = 0x000000FF;
+constexpr D3DCOLOR kRed = 0x00FF0000;
+constexpr D3DCOLOR kGreen = 0x0000FF00;
+
+struct Probe {
+  UINT x, y;
+  D3DCOLOR color;
+};
+
+class FontPixels : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(screen);
+    device = screen.get();
+    activeStore = &store;
+    cameraState.position = {0, 0, -10};
+    cameraState.target = {0, 0, 0};
+    cameraState.up = {0, 1, 0};
+    // Fonts stay cached for the process, their textures on the device they were made on:
+    // each test loads its own.
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    writeTestTexture(name + ".png");
+    writeTestFont(name, name + ".png");
+    font = createFontFromFile(name);
+    ASSERT_TRUE(font);
+  }
+  void TearDown() override {
+    activeStore = nullptr;
+    device = nullptr;
+  }
+
+  void expectProbes(const std::vector<Probe>& probes) {
+    const std::vector<D3DCOLOR> pixels = screen.pixels();
+    for (const Probe& p : probes)
+      EXPECT_TRUE(colorNear(pixels[size_t(p.y) * screen.width() + p.x], p.color, 2))
+          << "at " << p.x << ", " << p.y;
+  }
+
+  OffscreenDevice screen{64, 64};
+  RwDatabaseFilesystem store;
+  FontHandle font;
+};
+
+// 'A' is the whole texture centred on the pen: x and y in [-1, 1], so columns and rows 16..48.
+TEST_F(FontPixels, StringGlyphsAreCentredOnThePen) {
+  screen->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  screen->BeginScene();
+  fontDrawString(vector3(0, 0, 0.5f), 0.5f, "A", &font);
+  screen->EndScene();
+  expectProbes({{20, 20, kRed}, {44, 20, kRed}, {20, 44, kGreen}, {44, 44, kGreen},
+                {10, 32, kClear}, {54, 32, kClear}, {32, 10, kClear}, {32, 54, kClear}});
+}
+
+// 'B' is the texture's left half, 1 unit wide, hanging to the right of the pen: columns 32..48.
+TEST_F(FontPixels, SingleCharactersHangToTheRightOfThePen) {
+  screen->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  screen->BeginScene();
+  fontDrawCharacter(vector3(0, 0, 0.5f), 0.5f, "B", &font);
+  screen->EndScene();
+  expectProbes({{28, 20, kClear}, {36, 20, kRed}, {44, 44, kGreen}, {52, 20, kClear}});
+}
+
+}  // namespace
