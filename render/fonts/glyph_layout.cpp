@@ -1,6 +1,7 @@
 #include "render/fonts/glyph_layout.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -9,18 +10,21 @@ constexpr float kMissingGlyphWidth = 0.3f;
 constexpr float kDefaultLineSpacing = 2.0f;
 constexpr float kCircleTurn = 6.2f;  // a little under one turn, so the end never meets the start
 
+// Pixel differences in 64 bits: any 32-bit values a file holds subtract without overflow.
+float pixelDifference(int64_t a, int64_t b, int64_t c = 0) { return float(a - b - c); }
+
 }  // namespace
 
 float glyphQuadWidth(const TextureFont& font, const FontGlyph& glyph) {
-  return 2.0f * float(glyph.srcWidth - font.insetX) / float(font.lineHeight);
+  return 2.0f * pixelDifference(glyph.srcWidth, font.insetX) / float(font.lineHeight);
 }
 
 GlyphQuad glyphQuad(const TextureFont& font, const FontGlyph& glyph, GlyphAnchor anchor,
                     float angle, float penX, float penY) {
   const float lineHeight = float(font.lineHeight);
-  const float w = float(glyph.srcWidth - font.insetX);
-  const float h = float(glyph.srcHeight - font.insetY);
-  const float yo = float(font.lineHeight - glyph.top - font.insetY);
+  const float w = pixelDifference(glyph.srcWidth, font.insetX);
+  const float h = pixelDifference(glyph.srcHeight, font.insetY);
+  const float yo = pixelDifference(font.lineHeight, glyph.top, font.insetY);
 
   const float left = anchor == GlyphAnchor::LeftEdge ? 0.0f : -w / lineHeight;
   const float right = anchor == GlyphAnchor::LeftEdge ? 2.0f * w / lineHeight : w / lineHeight;
