@@ -1,6 +1,8 @@
 // The drawing frame every font drawer shares: glyph space put in front of the camera at a
-// position and size with the sprite basis, the font's texture on stage 0, one textured quad
-// per glyph, and the world transform put back as it was.
+// position and size with the sprite basis, the font's texture on stage 0, the glyph quads
+// (D3DFVF_XYZ | D3DFVF_TEX1, 20 bytes a vertex), and the world transform put back as it was.
+// The quads of one call go to the device in one triangle-list draw, in order, which draws the
+// same pixels as a two-triangle strip per glyph at a small part of the device's cost.
 //
 // Use:
 //   std::vector<GlyphQuad> quads;

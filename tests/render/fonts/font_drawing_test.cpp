@@ -1,6 +1,6 @@
 // The drawing frame on the recording device: the world transform of the sprite basis, the
-// font's texture on stage 0, one 20-byte triangle strip per glyph, the world transform put
-// back; nothing at all for an empty handle or a font that is not loaded.  Then all five
+// font's texture on stage 0, the glyphs' quads as one 20-byte triangle list, the world
+// transform put back; nothing at all for an empty handle or a font that is not loaded.  Then all five
 // drawers called from a compiled script under their declarations.
 #include <gtest/gtest.h>
 
@@ -61,22 +61,20 @@ std::vector<float> matrixIn(const std::string& call) {
   return values;
 }
 
-TEST_F(FontDrawing, OneStripPerGlyphInsideTheSpriteFrame) {
+TEST_F(FontDrawing, OneTriangleListOfTheGlyphsInsideTheSpriteFrame) {
   const vector3 position(1, 2, 3);
   fontDrawString(position, 0.5f, "AB", &font);
   const Calls drawn = calls();
-  ASSERT_EQ(drawn.size(), 7u) << testing::PrintToString(drawn);
+  ASSERT_EQ(drawn.size(), 5u) << testing::PrintToString(drawn);
   // B × S(0.5) × T(1, 2, 3) with B rows (-R, 0), (-U, 0), (F, 0), (0, 0, 0, 1).
   EXPECT_EQ(drawn[0].rfind("SetTransform(256, [", 0), 0u);
   const std::vector<float> world = matrixIn(drawn[0]);
   const float expected[16] = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, -0.5f, 0, 1, 2, 3, 1};
   for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(world[size_t(i)] + 0.0f, expected[i]) << i;
   EXPECT_EQ(drawn[1].rfind("SetTexture(0, Texture#", 0), 0u) << drawn[1];
-  for (size_t i : {2u, 4u}) {
-    EXPECT_EQ(drawn[i], "SetFVF(0x00000102)");
-    EXPECT_EQ(drawn[i + 1], "DrawPrimitiveUP(5, 2, 20)");
-  }
-  EXPECT_EQ(drawn[6], "SetTransform(256, [1 0 0 0 0 1 0 0 0 0 1 0 7 8 9 1])");
+  EXPECT_EQ(drawn[2], "SetFVF(0x00000102)");
+  EXPECT_EQ(drawn[3], "DrawPrimitiveUP(4, 4, 20)");
+  EXPECT_EQ(drawn[4], "SetTransform(256, [1 0 0 0 0 1 0 0 0 0 1 0 7 8 9 1])");
 }
 
 TEST_F(FontDrawing, EmptyHandlesAndUnloadedFontsDrawNothing) {
@@ -129,9 +127,13 @@ TEST_F(FontDrawing, ScriptsDrawThroughEveryDeclaration) {
   )"), "");
   calls();
   EXPECT_EQ(runner.run<int>("int run()"), 0);
-  int strips = 0;
-  for (const std::string& call : calls()) strips += call == "DrawPrimitiveUP(5, 2, 20)";
-  EXPECT_EQ(strips, 1 + 2 + 2 + 4 + 2);
+  // One draw per drawer, two triangles per glyph.
+  Calls draws;
+  for (const std::string& call : calls())
+    if (call.rfind("DrawPrimitiveUP", 0) == 0) draws.push_back(call);
+  EXPECT_EQ(draws, (Calls{"DrawPrimitiveUP(4, 2, 20)", "DrawPrimitiveUP(4, 4, 20)",
+                          "DrawPrimitiveUP(4, 4, 20)", "DrawPrimitiveUP(4, 8, 20)",
+                          "DrawPrimitiveUP(4, 4, 20)"}));
 }
 
 }  // namespace

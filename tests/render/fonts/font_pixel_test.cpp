@@ -6,9 +6,15 @@
 // red above green (font_files.h), so the upper half of every glyph is red.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "core/process_state.h"
 #include "render/fonts/font_loader.h"
 #include "render/fonts/font_natives.h"
+#include "render/fonts/glyph_layout.h"
+#include "render/geometry/sprite_basis.h"
 #include "render/state/camera_state.h"
 #include "store/rw_database_filesystem.h"
 #include "tests/platform/gfx/offscreen_device.h"
@@ -76,6 +82,46 @@ TEST_F(FontPixels, SingleCharactersHangToTheRightOfThePen) {
   fontDrawCharacter(vector3(0, 0, 0.5f), 0.5f, "B", &font);
   screen->EndScene();
   expectProbes({{28, 20, kClear}, {36, 20, kRed}, {44, 44, kGreen}, {52, 20, kClear}});
+}
+
+// The drawers send a string's quads in one triangle-list draw; drawing each quad as its own
+// two-triangle strip, with the same frame, must give exactly the same pixels, also where
+// filtered glyphs overlap.
+TEST_F(FontPixels, OneDrawPerStringGivesThePixelsOfOneStripPerGlyph) {
+  screen->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+  screen->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  const vector3 position(-0.613f, 0.271f, 0.5f);
+  const float size = 0.137f;
+  const std::string text = "ABAB\nBABA";
+
+  screen->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  screen->BeginScene();
+  fontDrawStringFixed(position, size, 0.7f, 1.3f, text, &font);
+  screen->EndScene();
+  const std::vector<D3DCOLOR> batched = screen.pixels();
+
+  StringLayout layout;
+  layout.size = size;
+  layout.advance = 0.7f;
+  layout.lineSpacing = 1.3f;
+  std::vector<GlyphQuad> quads;
+  layoutString(*font.get(), layout, text, quads);
+  ASSERT_EQ(quads.size(), 8u);
+  screen->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  screen->BeginScene();
+  const D3DXMATRIX world = spriteWorldMatrix(cameraSpriteBasis(), position, size);
+  screen->SetTransform(D3DTS_WORLD, &world);
+  screen->SetTexture(0, font->texture.get());
+  for (const GlyphQuad& quad : quads) {
+    screen->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    screen->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.corners.data(), sizeof(GlyphVertex));
+  }
+  screen->EndScene();
+  const std::vector<D3DCOLOR> perGlyph = screen.pixels();
+
+  EXPECT_TRUE(batched == perGlyph);
+  EXPECT_GT(std::count_if(batched.begin(), batched.end(), [](D3DCOLOR c) { return c != kClear; }),
+            200);
 }
 
 }  // namespace
