@@ -22,6 +22,8 @@ packages=(
   glslang-dev spirv-cross libspirv-cross-c-shared-dev spirv-headers
   # music and sound
   libopenmpt-dev libsndfile1-dev libkissfft-dev
+  # quill-font: glyphs from TrueType/OpenType faces, faces found by name; the fonts example's face
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
   # showcase asset generators and contact sheets
   python3 imagemagick
 )
