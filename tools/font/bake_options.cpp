@@ -7,8 +7,8 @@
 #include <sstream>
 
 const char* const kBakeUsage =
-    "usage: quill-font FACE-OR-FILE --size PX [--chars RANGES] -o NAME\n"
-    "                  [--padding PX] [--outline PX | --glow PX] [--sdf SPREAD]\n"
+    "usage: quill-font FACE-OR-FILE --size PX [--chars RANGES] -o NAME [--padding PX]\n"
+    "                  [--outline PX | --glow PX] [--sdf SPREAD] [--monospace]\n"
     "                  [--texture-name FILE]\n"
     "Renders the characters of a TrueType or OpenType face (a file, or a face name such as\n"
     "\"DejaVu Sans:bold\") into NAME.tga, white glyphs in the alpha channel, and describes them\n"
@@ -19,6 +19,7 @@ const char* const kBakeUsage =
     "  --outline PX        a dark ring of PX pixels around every glyph\n"
     "  --glow PX           a soft halo of PX pixels around every glyph\n"
     "  --sdf SPREAD        a signed distance field of SPREAD pixels instead of coverage\n"
+    "  --monospace         every glyph as wide as the widest, for even spacing with any face\n"
     "  --texture-name FILE the texture name written into NAME.mini, as the demo's store\n"
     "                      sees it (default: NAME's file name + .tga)\n";
 
@@ -78,6 +79,10 @@ bool parseBakeArguments(int argc, const char* const* argv, BakeOptions& options,
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") return false;
+    if (argument == "--monospace") {
+      options.monospace = true;
+      continue;
+    }
     const bool takesValue = argument.rfind("-", 0) == 0;
     if (takesValue && i + 1 >= argc) {
       error = argument + " needs a value";

@@ -1,7 +1,7 @@
 // The quill-font command line:
 //
-//   quill-font FACE-OR-FILE --size PX [--chars RANGES] -o NAME
-//              [--padding PX] [--outline PX | --glow PX] [--sdf SPREAD] [--texture-name FILE]
+//   quill-font FACE-OR-FILE --size PX [--chars RANGES] -o NAME [--padding PX]
+//              [--outline PX | --glow PX] [--sdf SPREAD] [--monospace] [--texture-name FILE]
 //
 // RANGES is a comma-separated list of codes and code ranges, decimal or 0x hexadecimal, all in
 // 0..255 ("32-126", "32-126,0xA0-0xFF"); the default is 32-126.
@@ -20,6 +20,7 @@ struct BakeOptions {
   int outline = 0;
   int glow = 0;
   int distanceFieldSpread = 0;  // 0: plain coverage
+  bool monospace = false;       // every cell as wide as the widest, the ink centred in it
 };
 
 extern const char* const kBakeUsage;

@@ -22,6 +22,17 @@ GlyphCell cellOf(const GlyphBitmap& glyph) {
   return {glyph.left - left, {right - left, glyph.height}};
 }
 
+// The player centres every glyph on its pen and advances by the glyph's own width, so cells
+// of one width space any face evenly.
+void widenToWidest(const std::vector<GlyphBitmap>& glyphs, std::vector<GlyphCell>& cells) {
+  int widest = 0;
+  for (const GlyphCell& cell : cells) widest = std::max(widest, cell.size.width);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    cells[i].size.width = widest;
+    cells[i].inkOffset = (widest - glyphs[i].width) / 2;
+  }
+}
+
 void paintGlyph(const GlyphBitmap& glyph, int x0, int y0, int textureWidth,
                 std::vector<uint8_t>& bgra) {
   for (int y = 0; y < glyph.height; ++y)
@@ -62,13 +73,14 @@ bool bakeFont(const BakeOptions& options, BakeSummary& summary, std::string& err
   }
 
   std::vector<GlyphCell> cells;
-  std::vector<AtlasSize> sizes;
   for (GlyphBitmap& glyph : glyphs) {
     addOutline(glyph, options.outline);
     addGlow(glyph, options.glow);
     cells.push_back(cellOf(glyph));
-    sizes.push_back(cells.back().size);
   }
+  if (options.monospace) widenToWidest(glyphs, cells);
+  std::vector<AtlasSize> sizes;
+  for (const GlyphCell& cell : cells) sizes.push_back(cell.size);
   AtlasSize texture;
   std::vector<AtlasPlacement> placements;
   if (!packAtlas(sizes, options.padding, texture, placements)) {

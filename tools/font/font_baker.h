@@ -4,7 +4,8 @@
 // Placement: the line is ascender + descender pixels high (the font's lineHeight, 2 units in
 // glyph space, so a line break moves exactly one line); every glyph cell spans the glyph's
 // advance (and any ink beyond it), so the player's advance of 1.2 × width keeps the face's
-// proportions; `top` is written so that every glyph sits on one baseline, the ascender at the
+// proportions (or, with --monospace, every cell is as wide as the widest, the ink centred, so
+// the centred glyphs of any face are evenly spaced); `top` is written so that every glyph sits on one baseline, the ascender at the
 // top of the 2-unit line.
 #pragma once
 

@@ -190,6 +190,22 @@ TEST(QuillFontBake, OutlineAndGlowGrowTheGlyphs) {
   EXPECT_TRUE(darkRing);
 }
 
+// Monospaced cells: one width for every glyph, and the ink of a narrow glyph in its middle.
+TEST(QuillFontBake, MonospaceCellsShareTheWidestWidthWithTheInkCentred) {
+  const Baked baked = bake("mono", {"--chars", "105,77", "--monospace"});
+  const FontGlyph& i = baked.font.glyphs['i'];
+  const FontGlyph& m = baked.font.glyphs['M'];
+  EXPECT_EQ(i.srcWidth, m.srcWidth);
+  int inkLeft = i.srcWidth, inkRight = -1;
+  for (int y = i.srcY; y < i.srcY + i.srcHeight; ++y)
+    for (int x = 0; x < i.srcWidth; ++x)
+      if (alphaAt(baked.image, i.srcX + x, y) > 0) {
+        inkLeft = std::min(inkLeft, x);
+        inkRight = std::max(inkRight, x);
+      }
+  EXPECT_LE(std::abs(inkLeft - (i.srcWidth - 1 - inkRight)), 2) << inkLeft << " " << inkRight;
+}
+
 TEST(QuillFontBake, AFaceThatIsNotInstalledIsAnError) {
   BakeOptions options;
   std::string error;
