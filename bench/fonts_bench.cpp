@@ -20,6 +20,7 @@
 #include "render/geometry/sprite_basis.h"
 #include "render/state/camera_state.h"
 #include "render/textures/texture_functions.h"
+#include "tests/platform/gfx/present_parameters.h"
 
 namespace {
 
@@ -28,15 +29,7 @@ constexpr int kGlyphs = 1000;
 IDirect3DDevice9* makeDevice(bool recording) {
   gfx::useRecordingBackend(recording);
   IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-  D3DPRESENT_PARAMETERS params{};
-  params.BackBufferWidth = 640;
-  params.BackBufferHeight = 480;
-  params.BackBufferFormat = D3DFMT_X8R8G8B8;
-  params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  params.Windowed = TRUE;
-  params.EnableAutoDepthStencil = TRUE;
-  params.AutoDepthStencilFormat = D3DFMT_D16;
-  params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  D3DPRESENT_PARAMETERS params = testPresentParameters(640, 480, D3DFMT_X8R8G8B8, D3DFMT_D16);
   IDirect3DDevice9* made = nullptr;
   d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
                     D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &made);

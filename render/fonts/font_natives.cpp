@@ -12,6 +12,14 @@ const TextureFont* drawableFont(const FontHandle* self) {
   return font != nullptr && font->loaded ? font : nullptr;
 }
 
+StringLayout fixedLayout(float size, float advance, float lineSpacing) {
+  StringLayout layout;
+  layout.size = size;
+  layout.advance = advance;
+  layout.lineSpacing = lineSpacing;
+  return layout;
+}
+
 void drawLayout(const vector3& position, const StringLayout& layout, const std::string& text,
                 const FontHandle* self) {
   const TextureFont* font = drawableFont(self);
@@ -36,27 +44,18 @@ void fontDrawCharacter(const vector3& position, float size, const std::string& t
 
 void fontDrawString(const vector3& position, float size, const std::string& text,
                     FontHandle* self) {
-  StringLayout layout;
-  layout.size = size;
-  drawLayout(position, layout, text, self);
+  drawLayout(position, fixedLayout(size, 0.0f, 0.0f), text, self);
 }
 
 void fontDrawStringFixed(const vector3& position, float size, float advance, float lineSpacing,
                          const std::string& text, FontHandle* self) {
-  StringLayout layout;
-  layout.size = size;
-  layout.advance = advance;
-  layout.lineSpacing = lineSpacing;
-  drawLayout(position, layout, text, self);
+  drawLayout(position, fixedLayout(size, advance, lineSpacing), text, self);
 }
 
 void fontDrawTextBlock(const vector3& position, const vector3& origin, const vector3& extent,
                        float size, float advance, float lineSpacing, const std::string& text,
                        FontHandle* self) {
-  StringLayout layout;
-  layout.size = size;
-  layout.advance = advance;
-  layout.lineSpacing = lineSpacing;
+  StringLayout layout = fixedLayout(size, advance, lineSpacing);
   layout.block = true;
   layout.blockOrigin = origin;
   layout.blockExtent = extent;
@@ -65,8 +64,7 @@ void fontDrawTextBlock(const vector3& position, const vector3& origin, const vec
 
 void fontDrawStringCircle(const vector3& position, float size, float radius, float startAngle,
                           const std::string& text, FontHandle* self) {
-  StringLayout layout;
-  layout.size = size;
+  StringLayout layout = fixedLayout(size, 0.0f, 0.0f);
   layout.circle = true;
   layout.radius = radius;
   layout.startAngle = startAngle;

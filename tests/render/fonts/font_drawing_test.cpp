@@ -32,12 +32,7 @@ class FontDrawing : public ProcessDeviceTest {
     cameraState.position = {0, 0, -10};
     cameraState.target = {0, 0, 0};
     cameraState.up = {0, 1, 0};
-    // Fonts stay cached for the process, their textures on the device they were made on:
-    // each test loads its own.
-    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    writeTestTexture(name + ".png");
-    writeTestFont(name, name + ".png");
-    font = createFontFromFile(name);
+    font = createFontFromFile(writeTestFontOfThisTest());
     sharedTexturedQuad();  // made on first use; its creation is not what these tests look at
     D3DXMatrixTranslation(&before, 7, 8, 9);
     device->SetTransform(D3DTS_WORLD, &before);

@@ -1,5 +1,7 @@
 #include "tests/render/fonts/font_files.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <fstream>
 #include <vector>
@@ -29,4 +31,11 @@ void writeTestTexture(const std::string& fileName) {
       rgba.insert(rgba.end(), {uint8_t(upper ? 255 : 0), uint8_t(upper ? 0 : 255), 0, 255});
     }
   stbi_write_png(fileName.c_str(), 8, 8, 4, rgba.data(), 8 * 4);
+}
+
+std::string writeTestFontOfThisTest() {
+  const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+  writeTestTexture(name + ".png");
+  writeTestFont(name, name + ".png");
+  return name;
 }

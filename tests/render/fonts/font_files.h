@@ -14,3 +14,7 @@ void writeTestFont(const std::string& name, const std::string& textureName);
 // Writes the 8 x 8 red-over-green picture as a PNG.
 void writeTestTexture(const std::string& fileName);
 void writeTextFile(const std::string& fileName, const std::string& text);
+// Writes the test font and its texture under the running test's name and returns the name.
+// Fonts stay cached for the process with their textures on the device they were made on, so
+// each test that draws loads a font of its own.
+std::string writeTestFontOfThisTest();

@@ -40,12 +40,7 @@ class FontPixels : public testing::Test {
     cameraState.position = {0, 0, -10};
     cameraState.target = {0, 0, 0};
     cameraState.up = {0, 1, 0};
-    // Fonts stay cached for the process, their textures on the device they were made on:
-    // each test loads its own.
-    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    writeTestTexture(name + ".png");
-    writeTestFont(name, name + ".png");
-    font = createFontFromFile(name);
+    font = createFontFromFile(writeTestFontOfThisTest());
     ASSERT_TRUE(font);
   }
   void TearDown() override {
