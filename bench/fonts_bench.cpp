@@ -19,7 +19,7 @@
 #include "render/fonts/font_natives.h"
 #include "render/geometry/sprite_basis.h"
 #include "render/state/camera_state.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 #include "tests/platform/gfx/present_parameters.h"
 
 namespace {

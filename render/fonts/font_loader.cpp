@@ -6,7 +6,7 @@
 
 #include "core/process_state.h"
 #include "render/fonts/mini_reader.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 #include "store/rw_database.h"
 
 namespace {

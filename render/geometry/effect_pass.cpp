@@ -1,6 +1,6 @@
 #include "render/geometry/effect_pass.h"
 
-#include "render/effects/effect_methods.h"
+#include "render/effects/effect_natives.h"
 
 EffectPassZero::EffectPassZero(EffectHandle& effect) : effect_(effect) {
   unsigned passes = 0;

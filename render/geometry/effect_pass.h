@@ -7,7 +7,7 @@
 //   { EffectPassZero pass(effect); device->DrawPrimitiveUP(...); }
 #pragma once
 
-#include "render/effects/effect_data.h"
+#include "render/effects/effect_handle.h"
 
 class EffectPassZero {
  public:

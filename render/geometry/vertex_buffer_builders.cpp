@@ -6,7 +6,7 @@
 #include "core/process_state.h"
 #include "render/geometry/grid_plane.h"
 #include "render/geometry/vertex_layouts.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 
 namespace {
 

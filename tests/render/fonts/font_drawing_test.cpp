@@ -15,7 +15,7 @@
 #include "render/geometry/vertex_buffer_builders.h"
 #include "render/state/camera_state.h"
 #include "render/textures/register_textures.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 #include "store/rw_database_filesystem.h"
 #include "tests/render/fonts/font_files.h"
 #include "tests/render/state/process_device_fixture.h"

@@ -9,7 +9,7 @@
 #include "render/geometry/vertex_buffer_builders.h"
 #include "render/geometry/vertex_buffer_draw.h"
 #include "render/geometry/vertex_layouts.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 #include "tests/render/state/process_device_fixture.h"
 
 namespace {
