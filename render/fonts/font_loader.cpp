@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "core/diagnostics.h"
 #include "core/process_state.h"
 #include "render/fonts/mini_reader.h"
 #include "render/textures/texture_natives.h"
@@ -34,8 +35,11 @@ bool loadTextureFont(const std::string& name, TextureFont& font) {
   font.texture = createTextureFromFile(texture.name);
   if (!font.texture) {
     std::printf("Failed to load font texture\n");
-    std::fprintf(stderr, "%s:%d: the font texture %s is not a picture the player can read\n",
-                 fileName.c_str(), texture.line, texture.name.c_str());
+    Diagnostic diagnostic;
+    diagnostic.file = fileName;
+    diagnostic.line = texture.line;
+    diagnostic.text = "the font texture '" + texture.name + "' is not a picture the player can read";
+    reportDiagnostic(diagnostic);
     return false;
   }
   return true;

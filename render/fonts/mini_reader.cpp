@@ -1,25 +1,27 @@
 #include "render/fonts/mini_reader.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
+
+#include "core/diagnostics.h"
 
 namespace {
 
 constexpr size_t kLongestNameLine = 1023;
 
-// A read position in the zero-terminated text that knows its line for messages.
+// A read position in the zero-terminated text; reports name the line and column of a place.
 class MiniCursor {
  public:
-  MiniCursor(const char* text, const std::string& fileName) : at_(text), fileName_(fileName) {}
+  MiniCursor(const char* text, const std::string& fileName)
+      : text_(text), at_(text), contentEnd_(text), fileName_(fileName) {}
 
   // Formatted input of one int32: white space skipped, an optional sign, decimal digits.
-  bool readInt(int32_t& value, const char* what) {
-    while (isSpace(*at_)) {
-      if (*at_ == '\n') ++line_;
-      ++at_;
-    }
+  // `where` is set to the number's first character (or where one was expected).
+  bool readInt(int32_t& value, const char* what, const char** where = nullptr) {
+    while (isSpace(*at_)) ++at_;
     const char* start = at_;
+    if (where != nullptr) *where = start;
     const bool negative = *at_ == '-';
     if (*at_ == '-' || *at_ == '+') ++at_;
     int64_t magnitude = 0;
@@ -33,16 +35,13 @@ class MiniCursor {
     const int64_t signedValue = negative ? -magnitude : magnitude;
     if (signedValue > std::numeric_limits<int32_t>::max()) return fail(start, what);
     value = static_cast<int32_t>(signedValue);
-    lastContentLine_ = line_;
+    contentEnd_ = at_;
     return true;
   }
 
   void skipRestOfLine() {
     while (*at_ != '\0' && *at_ != '\n') ++at_;
-    if (*at_ == '\n') {
-      ++at_;
-      ++line_;
-    }
+    if (*at_ == '\n') ++at_;
   }
 
   // The line up to its line feed (consumed), without trailing carriage returns and blanks.
@@ -50,15 +49,10 @@ class MiniCursor {
     const char* start = at_;
     while (*at_ != '\0' && *at_ != '\n') ++at_;
     size_t length = static_cast<size_t>(at_ - start);
-    lastContentLine_ = line_;
-    if (length > kLongestNameLine) {
-      report("the texture name line is longer than 1,023 characters");
-      return false;
-    }
-    if (*at_ == '\n') {
-      ++at_;
-      ++line_;
-    }
+    if (length > kLongestNameLine)
+      return report(start, "the texture name line is longer than 1,023 characters");
+    contentEnd_ = at_;
+    if (*at_ == '\n') ++at_;
     while (length > 0 && (start[length - 1] == '\r' || start[length - 1] == ' ' ||
                           start[length - 1] == '\t'))
       --length;
@@ -66,14 +60,23 @@ class MiniCursor {
     return true;
   }
 
-  bool report(const std::string& problem) const { return reportAt(line_, problem); }
+  int lineOf(const char* place) const { return 1 + int(std::count(text_, place, '\n')); }
 
-  bool reportAt(int line, const std::string& problem) const {
-    std::fprintf(stderr, "%s:%d: %s\n", fileName_.c_str(), line, problem.c_str());
+  // Reports an error at `place`; always false.
+  bool report(const char* place, const std::string& problem) const {
+    const char* lineStart = place;
+    while (lineStart > text_ && lineStart[-1] != '\n') --lineStart;
+    Diagnostic diagnostic;
+    diagnostic.file = fileName_;
+    diagnostic.line = lineOf(place);
+    diagnostic.column = int(place - lineStart) + 1;
+    diagnostic.text = problem;
+    diagnostic.quote = quoteSourceLine(text_, diagnostic.line, diagnostic.column);
+    reportDiagnostic(diagnostic);
     return false;
   }
 
-  int line() const { return line_; }
+  const char* position() const { return at_; }
 
  private:
   static bool isSpace(char c) {
@@ -83,41 +86,44 @@ class MiniCursor {
   // A number missing at the end of the text is reported where the text's content ends.
   bool fail(const char* start, const char* what) {
     at_ = start;
-    return reportAt(*start == '\0' ? lastContentLine_ : line_,
-                    std::string("expected ") + what + ", a whole number");
+    return report(*start == '\0' ? contentEnd_ : start,
+                  std::string("expected ") + what + ", a whole number");
   }
 
+  const char* text_;
   const char* at_;
+  const char* contentEnd_;
   const std::string& fileName_;
-  int line_ = 1;
-  int lastContentLine_ = 1;
 };
 
 bool readHeader(MiniCursor& in, TextureFont& font) {
   int32_t ignored = 0;
-  if (!in.readInt(font.lineHeight, "the line height")) return false;
-  const int lineHeightLine = in.line();
-  if (!in.readInt(font.insetX, "the horizontal inset") ||
+  const char* lineHeightAt = nullptr;
+  const char* widthAt = nullptr;
+  if (!in.readInt(font.lineHeight, "the line height", &lineHeightAt) ||
+      !in.readInt(font.insetX, "the horizontal inset") ||
       !in.readInt(font.insetY, "the vertical inset") || !in.readInt(font.header4, "header value 4") ||
       !in.readInt(font.header5, "header value 5") ||
-      !in.readInt(font.textureWidth, "the texture width") ||
+      !in.readInt(font.textureWidth, "the texture width", &widthAt) ||
       !in.readInt(font.textureHeight, "the texture height") ||
       !in.readInt(ignored, "header value 8"))
     return false;
   if (font.lineHeight <= 0)
-    return in.reportAt(lineHeightLine, "the line height " + std::to_string(font.lineHeight) +
-                                           " must be more than 0");
+    return in.report(lineHeightAt, "the line height " + std::to_string(font.lineHeight) +
+                                       " must be more than 0");
   if (font.textureWidth <= 0 || font.textureHeight <= 0)
-    return in.report("the texture size " + std::to_string(font.textureWidth) + " x " +
-                     std::to_string(font.textureHeight) + " must be more than 0 each way");
+    return in.report(widthAt, "the texture size " + std::to_string(font.textureWidth) + " x " +
+                                  std::to_string(font.textureHeight) +
+                                  " must be more than 0 each way");
   return true;
 }
 
 bool readRecords(MiniCursor& in, TextureFont& font) {
   int32_t count = 0;
-  if (!in.readInt(count, "the glyph count")) return false;
+  const char* countAt = nullptr;
+  if (!in.readInt(count, "the glyph count", &countAt)) return false;
   if (count < 0 || count > TextureFont::kGlyphCount)
-    return in.report("the glyph count " + std::to_string(count) + " is outside 0..256");
+    return in.report(countAt, "the glyph count " + std::to_string(count) + " is outside 0..256");
   for (int32_t i = 0; i < count; ++i) {
     int32_t code = 0;
     FontGlyph glyph;
@@ -144,7 +150,7 @@ bool readMiniFont(const char* text, const std::string& fileName, TextureFont& fo
   MiniCursor in(text, fileName);
   if (!readHeader(in, font)) return false;
   in.skipRestOfLine();
-  texture.line = in.line();
+  texture.line = in.lineOf(in.position());
   if (!in.readNameLine(texture.name)) return false;
   return readRecords(in, font);
 }

@@ -10,8 +10,8 @@
 //   MiniTextureLine texture;
 //   if (readMiniFont(text, "fonts\\title.mini", font, texture)) ... load texture.name ...
 //
-// On refusal the font may be partly filled and one message naming the file and line is on
-// standard error.  Refused: a number missing or malformed, a line height or texture size of 0
+// On refusal the font may be partly filled and one error naming the file, line and column is
+// reported (core/diagnostics.h).  Refused: a number missing or malformed, a line height or texture size of 0
 // or less (they divide), a name line longer than 1,023 characters, a count outside 0..256.
 // Records whose code is outside 0..255 are read whole and dropped.  The texture is not
 // loaded here; `loaded` is not set.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "render/fonts/glyph_layout.h"
 #include "render/fonts/mini_reader.h"
 
@@ -17,9 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          textLength);
   const std::string file(reinterpret_cast<const char*>(data + 1), size - 1 - textLength);
 
+  // Collected, not printed: each input's errors are looked at and dropped.
+  std::vector<Diagnostic> errors;
+  collectedDiagnostics = &errors;
   TextureFont font;
   MiniTextureLine texture;
-  if (!readMiniFont(file.c_str(), "fuzz.mini", font, texture)) return 0;
+  const bool read = readMiniFont(file.c_str(), "fuzz.mini", font, texture);
+  collectedDiagnostics = nullptr;
+  if (!read) return 0;
   font.loaded = true;
 
   std::vector<GlyphQuad> quads;

@@ -79,7 +79,9 @@ TEST_F(FontLoading, ARefusedDescriptionGivesAnEmptyHandleAndOneMessage) {
   EXPECT_FALSE(createFontFromFile("flat"));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "flat.mini:1: the line height 0 must be more than 0\n");
+            "flat.mini:1:1: error: the line height 0 must be more than 0\n"
+            "    0 0 0 0 0 8 8 0\n"
+            "    ^\n");
 }
 
 TEST_F(FontLoading, ATextureThatIsNotAPictureFailsTheLoadWithItsMessage) {
@@ -90,7 +92,8 @@ TEST_F(FontLoading, ATextureThatIsNotAPictureFailsTheLoadWithItsMessage) {
   EXPECT_FALSE(createFontFromFile("broken"));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to load font texture\n");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "broken.mini:2: the font texture broken.png is not a picture the player can read\n");
+            "broken.mini:2: error: the font texture 'broken.png' is not a picture the player can "
+            "read\n");
 }
 
 TEST_F(FontLoading, AMissingTextureEndsTheDemo) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "core/diagnostics.h"
 #include "render/fonts/mini_reader.h"
 
 namespace {
@@ -13,14 +15,20 @@ struct ReadResult {
   bool ok = false;
   TextureFont font;
   MiniTextureLine texture;
-  std::string errors;
+  std::string errors;  // "line:column: text" of each error reported
 };
 
 ReadResult read(const std::string& text) {
   ReadResult result;
-  testing::internal::CaptureStderr();
+  std::vector<Diagnostic> reported;
+  collectedDiagnostics = &reported;
   result.ok = readMiniFont(text.c_str(), "fonts\\test.mini", result.font, result.texture);
-  result.errors = testing::internal::GetCapturedStderr();
+  collectedDiagnostics = nullptr;
+  for (const Diagnostic& d : reported) {
+    EXPECT_EQ(d.file, "fonts\\test.mini");
+    EXPECT_EQ(d.severity, Severity::error);
+    result.errors += std::to_string(d.line) + ":" + std::to_string(d.column) + ": " + d.text + "\n";
+  }
   return result;
 }
 
@@ -103,13 +111,13 @@ TEST(MiniReader, RefusesWhatWouldDivideByZeroOrReadOutsideTheTable) {
   const std::string longName(1024, 'n');
   const std::string longNameFile = "10 0 0 0 0 16 16 0\n" + longName + "\n0\n";
   const Case cases[] = {
-      {"0 0 0 0 0 16 16 0\nfont.tga\n0\n", "fonts\\test.mini:1: the line height 0 must be more than 0\n"},
-      {"\n-4 0 0 0 0 16 16 0\nfont.tga\n0\n", "fonts\\test.mini:2: the line height -4 must be more than 0\n"},
-      {"10 0 0 0 0 0 16 0\nfont.tga\n0\n", "fonts\\test.mini:1: the texture size 0 x 16 must be more than 0 each way\n"},
-      {"10 0 0 0 0 16 -2 0\nfont.tga\n0\n", "fonts\\test.mini:1: the texture size 16 x -2 must be more than 0 each way\n"},
-      {"10 0 0 0 0 16 16 0\nfont.tga\n257\n", "fonts\\test.mini:3: the glyph count 257 is outside 0..256\n"},
-      {"10 0 0 0 0 16 16 0\nfont.tga\n-1\n", "fonts\\test.mini:3: the glyph count -1 is outside 0..256\n"},
-      {longNameFile.c_str(), "fonts\\test.mini:2: the texture name line is longer than 1,023 characters\n"},
+      {"0 0 0 0 0 16 16 0\nfont.tga\n0\n", "1:1: the line height 0 must be more than 0\n"},
+      {"\n-4 0 0 0 0 16 16 0\nfont.tga\n0\n", "2:1: the line height -4 must be more than 0\n"},
+      {"10 0 0 0 0 0 16 0\nfont.tga\n0\n", "1:12: the texture size 0 x 16 must be more than 0 each way\n"},
+      {"10 0 0 0 0 16 -2 0\nfont.tga\n0\n", "1:12: the texture size 16 x -2 must be more than 0 each way\n"},
+      {"10 0 0 0 0 16 16 0\nfont.tga\n257\n", "3:1: the glyph count 257 is outside 0..256\n"},
+      {"10 0 0 0 0 16 16 0\nfont.tga\n-1\n", "3:1: the glyph count -1 is outside 0..256\n"},
+      {longNameFile.c_str(), "2:1: the texture name line is longer than 1,023 characters\n"},
   };
   for (const Case& c : cases) {
     const ReadResult r = read(c.text);
@@ -124,16 +132,16 @@ TEST(MiniReader, RefusesMissingAndMalformedNumbers) {
     const char* message;
   };
   const Case cases[] = {
-      {"", "fonts\\test.mini:1: expected the line height, a whole number\n"},
-      {"10 0 0 0 0 16 16", "fonts\\test.mini:1: expected header value 8, a whole number\n"},
-      {"10 0 x 0 0 16 16 0\nfont.tga\n0\n", "fonts\\test.mini:1: expected the vertical inset, a whole number\n"},
-      {"10 0 0 0 0 16 16 0\nfont.tga\n", "fonts\\test.mini:2: expected the glyph count, a whole number\n"},
+      {"", "1:1: expected the line height, a whole number\n"},
+      {"10 0 0 0 0 16 16", "1:17: expected header value 8, a whole number\n"},
+      {"10 0 x 0 0 16 16 0\nfont.tga\n0\n", "1:6: expected the vertical inset, a whole number\n"},
+      {"10 0 0 0 0 16 16 0\nfont.tga\n", "2:9: expected the glyph count, a whole number\n"},
       {"10 0 0 0 0 16 16 0\nfont.tga\n2\n65 2 4 6 8 0 10 0 0\n66 8 0 5\n",
-       "fonts\\test.mini:5: expected a glyph's height, a whole number\n"},
+       "5:9: expected a glyph's height, a whole number\n"},
       {"10 0 0 0 0 16 16 0\nfont.tga\n1\n65 2 4 6 8 0 10 0 2147483648\n",
-       "fonts\\test.mini:4: expected a glyph's value 9, a whole number\n"},
+       "4:19: expected a glyph's value 9, a whole number\n"},
       {"10 0 0 0 0 16 16 0\nfont.tga\n1\n- 2 4 6 8 0 10 0 0\n",
-       "fonts\\test.mini:4: expected a glyph's character code, a whole number\n"},
+       "4:1: expected a glyph's character code, a whole number\n"},
   };
   for (const Case& c : cases) {
     const ReadResult r = read(c.text);
