@@ -10,6 +10,7 @@
 #include "render/partition/register_partition.h"
 #include "render/meshes/register_meshes.h"
 #include "render/skinned_meshes/register_skinned_meshes.h"
+#include "render/fonts/register_fonts.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
 #include "render/trails/register_trails.h"
@@ -31,6 +32,7 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"trails", registerTrails},
     {"meshes", registerMeshes},
     {"skinned meshes", registerSkinnedMeshes},
+    {"fonts", registerFonts},
     {"render state and camera", registerRenderState},
     {"audio", registerAudio},
     {"space partition", registerPartition},

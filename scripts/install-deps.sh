@@ -30,6 +30,8 @@ packages=(
   xvfb xdotool x11-apps
   # capture: fast PNG encoding
   libspng-dev
+  # quill-font: glyphs from TrueType/OpenType faces, faces found by name; the fonts example's face
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
   # showcase asset generators and contact sheets
   python3 imagemagick
 )
