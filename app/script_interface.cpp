@@ -6,6 +6,7 @@
 
 #include "audio/register_audio.h"
 #include "render/effects/register_effects.h"
+#include "render/post/register_post.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
 #include "script/script_natives.h"
@@ -22,6 +23,7 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"textures", registerTextures},
     {"effects", registerEffects},
     {"render state and camera", registerRenderState},
+    {"post-processing", registerPost},
     {"audio", registerAudio},
     {"typed arrays", registerTypedArrays},
     {"script host natives", registerScriptHostNatives},

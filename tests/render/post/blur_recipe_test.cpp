@@ -1,0 +1,173 @@
+// The blur-and-glow recipe on the recording device: the quads createBlur lays out, the exact
+// call sequence of executePostProcess (target switches, per-quad weights, the final copy), the
+// states it leaves behind, and the script native's refusals.
+#include "render/post/blur_recipe.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "render/post/register_post.h"
+#include "render/state/register_render_state.h"
+#include "render/state/state_trackers.h"
+#include "render/textures/register_textures.h"
+#include "render/textures/texture_functions.h"
+#include "script/script_manager.h"
+#include "scriptlib/register_math_types.h"
+#include "scriptlib/register_strings.h"
+#include "tests/render/state/process_device_fixture.h"
+
+namespace {
+
+class BlurRecipeTest : public ProcessDeviceTest {
+ protected:
+  void SetUp() override {
+    ProcessDeviceTest::SetUp();
+    captureDeviceState();
+    pushAllStates();
+    calls();
+  }
+  void TearDown() override {
+    popAllStates();
+    ProcessDeviceTest::TearDown();
+  }
+
+  std::vector<BlurVertex> vertices(const PostProcessData& data) {
+    std::vector<BlurVertex> corners(4 * kBlurQuadCount);
+    void* bytes = nullptr;
+    EXPECT_EQ(data.vertexBuffer->Lock(0, 0, &bytes, D3DLOCK_READONLY), D3D_OK);
+    std::memcpy(corners.data(), bytes, corners.size() * sizeof(BlurVertex));
+    data.vertexBuffer->Unlock();
+    return corners;
+  }
+
+  // The log's name of a texture ("Texture#n") and of its level 0 ("Surface#n").
+  std::string loggedName(IDirect3DTexture9* texture, const char* kind) {
+    calls();
+    device->SetTexture(7, texture);
+    const std::string line = calls().at(0);  // "SetTexture(7, Texture#n)"
+    return kind + line.substr(line.find('#'), line.size() - line.find('#') - 1);
+  }
+};
+
+// The quads' offsets in multiples of d, from the recipe's table: (vertical, multiple).
+struct TableRow {
+  bool vertical;
+  int multiple;
+  float weight;
+  int32_t targetSwitch;
+};
+constexpr TableRow kTable[kBlurQuadCount] = {
+    {false, 0, 0.3f, 0},   {false, 2, 0.6f, 0},   {false, -2, 0.6f, 0},  {false, 4, 0.45f, -1},
+    {false, -4, 0.45f, 0}, {false, 3, 0.6f, -2},  {false, -3, 0.6f, 0},  {false, 6, 0.45f, -2},
+    {false, -6, 0.45f, 0}, {true, 2, 0.6f, -1},   {true, -2, 0.6f, 0},   {true, 4, 0.45f, -2},
+    {true, -4, 0.45f, 0},  {true, 3, 0.6f, -2},   {true, -3, 0.6f, 0},   {true, 6, 0.45f, -1},
+    {true, -6, 0.45f, 0}};
+
+TEST_F(BlurRecipeTest, CreateBlurLaysOutTheSeventeenQuads) {
+  for (double amount : {1.0, 0.0, 2.5}) {
+    SCOPED_TRACE(amount);
+    calls();
+    PostProcessHandle blur = createBlur(800, 600, amount);
+    ASSERT_TRUE(blur);
+    const Calls made = calls();
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(made[0], "CreateVertexBuffer(1904, 0x00000008, 0x00000144, 0)");
+    EXPECT_EQ(made[1].rfind("Lock(VertexBuffer#", 0), 0u) << made[1];  // locked whole
+    EXPECT_NE(made[1].find(", 0, 0, 0x00000000)"), std::string::npos) << made[1];
+    EXPECT_EQ(blur->fvf, 0x144u);
+    EXPECT_EQ(blur->primitiveType, 5u);
+    EXPECT_EQ(blur->primitivesPerQuad, 2u);
+    EXPECT_EQ(blur->quadCount, 17);
+    EXPECT_EQ(blur->bytesPerQuad, 112u);
+    EXPECT_EQ(blur->stride, 28u);
+
+    const double d = 800 * 0.0078125 * amount;  // 6.25 px at amount 1
+    const std::vector<BlurVertex> corners = vertices(*blur.get());
+    const float baseX[4] = {0, 800, 0, 800}, baseY[4] = {0, 0, 600, 600};
+    const float baseU[4] = {0, 1, 0, 1}, baseV[4] = {0, 0, 1, 1};
+    for (int q = 0; q < kBlurQuadCount; ++q) {
+      const float shift = static_cast<float>(kTable[q].multiple * d);
+      EXPECT_EQ(blur->weights[q], kTable[q].weight) << "quad " << q;
+      EXPECT_EQ(blur->switches[q], kTable[q].targetSwitch) << "quad " << q;
+      for (int c = 0; c < 4; ++c) {
+        const BlurVertex& v = corners[4 * q + c];
+        EXPECT_EQ(v.x, baseX[c] + (kTable[q].vertical ? 0 : shift)) << "quad " << q << " corner " << c;
+        EXPECT_EQ(v.y, baseY[c] + (kTable[q].vertical ? shift : 0)) << "quad " << q << " corner " << c;
+        EXPECT_EQ(v.z, 0.0f);
+        EXPECT_EQ(v.rhw, 1.0f);
+        EXPECT_EQ(v.diffuse, 0xFFFFFFFFu);
+        EXPECT_EQ(v.u, baseU[c]);
+        EXPECT_EQ(v.v, baseV[c]);
+      }
+    }
+    if (amount == 1.0) {
+      EXPECT_EQ(corners[4 * 1].x, 12.5f);
+      EXPECT_EQ(corners[4 * 2].x, -12.5f);
+      EXPECT_EQ(corners[4 * 7].x, 37.5f);
+      EXPECT_EQ(corners[4 * 8 + 1].x, 800 - 37.5f);
+    }
+    // The reserved common render target is the one scripts get for id -1 at this size.
+    EXPECT_EQ(getCommonRenderTarget(-1, 0, 800, 600).get(), blur->renderTarget.get());
+  }
+}
+
+TEST_F(BlurRecipeTest, ExecuteRunsTheRecipeInItsOrder) {
+  PostProcessHandle blur = createBlur(800, 600, 1.0);
+  TextureHandle a = createRenderTarget(800, 600), b = createRenderTarget(800, 600);
+  const std::string texA = loggedName(a.get(), "Texture"), texB = loggedName(b.get(), "Texture");
+  const std::string surfA = loggedName(a.get(), "Surface"), surfB = loggedName(b.get(), "Surface");
+  IDirect3DSurface9* backBuffer = nullptr;
+  device->GetRenderTarget(0, &backBuffer);
+  device->SetRenderTarget(0, backBuffer);
+  const std::string old = calls().at(0).substr(std::strlen("SetRenderTarget(0, "));
+  backBuffer->Release();
+  device->BeginScene();
+  calls();
+
+  executePostProcess(*blur.get(), a.get(), b.get(), 0.5f);
+
+  Calls made = calls();
+  // SetStreamSource names the vertex buffer by the device's number; its shape is checked here
+  // and the line left out of the comparison below.
+  ASSERT_GT(made.size(), 6u);
+  EXPECT_EQ(made[5].rfind("SetStreamSource(0, VertexBuffer#", 0), 0u) << made[5];
+  EXPECT_NE(made[5].find(", 0, 28)"), std::string::npos) << made[5];
+  made.erase(made.begin() + 5);
+  Calls expected = {"EndScene()", "SetRenderTarget(0, " + surfB + ")", "BeginScene()",
+                    "SetTexture(0, " + texA + ")", "SetFVF(0x00000144)"};
+  const Calls tail = {
+      "SetRenderState(27, 1)", "SetRenderState(19, 5)", "SetRenderState(20, 6)",
+      "SetTextureStageState(0, 4, 2)", "SetTextureStageState(0, 5, 3)",
+      "SetTextureStageState(0, 28, 1)", "SetSamplerState(0, 5, 2)", "SetSamplerState(0, 6, 2)",
+      "SetSamplerState(0, 1, 3)", "SetSamplerState(0, 2, 3)",
+      "Clear(0, 0x00000001, 0x00000000, 0, 0)", "SetRenderState(60, 4294967295)",
+      "SetRenderState(14, 0)"};
+  expected.insert(expected.end(), tail.begin(), tail.end());
+  // trunc(weight × 0.5 × 255): 0.3 → 38, 0.6 → 76, 0.45 → 57.
+  for (int q = 0; q < kBlurQuadCount; ++q) {
+    if (kTable[q].targetSwitch == -1)
+      expected.insert(expected.end(), {"EndScene()", "SetRenderTarget(0, " + surfA + ")",
+                                       "BeginScene()", "SetTexture(0, " + texB + ")"});
+    if (kTable[q].targetSwitch == -2)
+      expected.insert(expected.end(), {"EndScene()", "SetRenderTarget(0, " + surfB + ")",
+                                       "BeginScene()", "SetTexture(0, " + texA + ")"});
+    const int alpha = kTable[q].weight == 0.3f ? 38 : kTable[q].weight == 0.6f ? 76 : 57;
+    expected.push_back("SetRenderState(60, " + std::to_string(uint32_t(alpha) << 24) + ")");
+    expected.push_back("DrawPrimitive(5, " + std::to_string(4 * q) + ", 2)");
+  }
+  // The last switch drew into A, so no copy; the pops undo the tracked states newest first.
+  const Calls end = {"SetSamplerState(0, 5, 1)", "SetSamplerState(0, 6, 1)",
+                     "SetSamplerState(0, 1, 1)", "SetSamplerState(0, 2, 1)", "EndScene()",
+                     "SetRenderState(14, 1)", "SetRenderTarget(0, " + old, "BeginScene()",
+                     "SetTexture(0, null)", "SetRenderState(60, 4294967295)",
+                     "SetRenderState(20, 1)", "SetRenderState(19, 2)", "SetRenderState(27, 0)",
+                     "SetTextureStageState(0, 28, 1)", "SetTextureStageState(0, 5, 2)",
+                     "SetTextureStageState(0, 4, 2)"};
+  expected.insert(expected.end(), end.begin(), end.end());
+  EXPECT_EQ(made, expected);
+  device->EndScene();
+}
+
+}  // namespace
