@@ -5,15 +5,25 @@
 #include <cstdio>
 
 #include "render/post/blur_recipe.h"
+#include "script/script_manager.h"
 
 namespace {
 
+// The scene whose script is running the call, or null outside a script.
+const Scriplet* callingScriplet(asIScriptContext* context) {
+  const ScriptManager* manager = ScriptManager::instance();
+  const asIScriptFunction* function = context != nullptr ? context->GetFunction() : nullptr;
+  if (manager == nullptr || function == nullptr) return nullptr;
+  for (const auto& [name, scriplet] : manager->scriplets)
+    if (scriplet->module == function->GetModule()) return scriplet.get();
+  return nullptr;
+}
+
 void refuse(const char* problem) {
   asIScriptContext* context = asGetActiveContext();
-  const asIScriptFunction* function = context != nullptr ? context->GetFunction() : nullptr;
-  if (function != nullptr && function->GetModuleName() != nullptr)
+  if (const Scriplet* scriplet = callingScriplet(context))
     std::fprintf(stderr, "scene %s, line %d: executePostProcess - %s; nothing done\n",
-                 function->GetModuleName(), context->GetLineNumber(), problem);
+                 scriplet->name.c_str(), context->GetLineNumber(), problem);
   else
     std::fprintf(stderr, "executePostProcess - %s; nothing done\n", problem);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -168,6 +169,134 @@ TEST_F(BlurRecipeTest, ExecuteRunsTheRecipeInItsOrder) {
   expected.insert(expected.end(), end.begin(), end.end());
   EXPECT_EQ(made, expected);
   device->EndScene();
+}
+
+// A picture left in B by the last quad is copied into A: the copy follows the last switch taken.
+TEST_F(BlurRecipeTest, TheFinalCopyFollowsTheLastSwitch) {
+  PostProcessHandle blur = createBlur(800, 600, 1.0);
+  TextureHandle a = createRenderTarget(800, 600), b = createRenderTarget(800, 600);
+  struct Case {
+    const char* name;
+    void (*edit)(PostProcessData&);
+    bool copies;
+  };
+  const Case cases[] = {
+      {"the recipe as made (last switch to A)", [](PostProcessData&) {}, false},
+      {"last switch to B", [](PostProcessData& d) { d.switches[15] = kSwitchNone; }, true},
+      {"no switch at all", [](PostProcessData& d) { d.switches.fill(kSwitchNone); }, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.edit(*blur.get());
+    calls();
+    executePostProcess(*blur.get(), a.get(), b.get(), 1.0f);
+    const Calls made = calls();
+    const auto copy = std::find(made.begin(), made.end(), "StretchRect(0)");
+    EXPECT_EQ(copy != made.end(), c.copies);
+    if (c.copies) {
+      EXPECT_EQ(*(copy - 1), "EndScene()");  // after the last scene on B ends
+    }
+  }
+}
+
+// Everything but sampler 0's texture is as it was, z-write included, in or out of a scene.
+TEST_F(BlurRecipeTest, LeavesTheDeviceAsItFoundIt) {
+  PostProcessHandle blur = createBlur(800, 600, 1.0);
+  TextureHandle a = createRenderTarget(800, 600), b = createRenderTarget(800, 600);
+  for (bool inScene : {true, false}) {
+    for (DWORD zWrite : {FALSE, TRUE}) {
+      SCOPED_TRACE(std::string(inScene ? "inside" : "outside") + " a scene, z-write " +
+                   std::to_string(zWrite));
+      device->SetRenderState(D3DRS_ZWRITEENABLE, zWrite);
+      setTrackedRenderState(D3DRS_TEXTUREFACTOR, 0x12345678);
+      setTrackedTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+      device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+      device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_MIRROR);
+      device->SetTexture(0, b.get());
+      IDirect3DSurface9* target = nullptr;
+      device->GetRenderTarget(0, &target);
+      if (inScene) device->BeginScene();
+      const size_t marks = renderStateTracker().markDepth();
+
+      executePostProcess(*blur.get(), a.get(), b.get(), 1.0f);
+
+      // A scene is open afterwards exactly when one was before.
+      EXPECT_EQ(device->EndScene() == D3D_OK, inScene);
+      DWORD value = 0;
+      device->GetRenderState(D3DRS_ZWRITEENABLE, &value);
+      EXPECT_EQ(value, zWrite);
+      device->GetRenderState(D3DRS_TEXTUREFACTOR, &value);
+      EXPECT_EQ(value, 0x12345678u);
+      device->GetRenderState(D3DRS_ALPHABLENDENABLE, &value);
+      EXPECT_EQ(value, static_cast<DWORD>(FALSE));
+      device->GetTextureStageState(0, D3DTSS_ALPHAARG1, &value);
+      EXPECT_EQ(value, D3DTA_DIFFUSE);
+      device->GetSamplerState(0, D3DSAMP_MINFILTER, &value);
+      EXPECT_EQ(value, D3DTEXF_ANISOTROPIC);
+      device->GetSamplerState(0, D3DSAMP_ADDRESSV, &value);
+      EXPECT_EQ(value, D3DTADDRESS_MIRROR);
+      EXPECT_EQ(renderStateTracker().markDepth(), marks);
+      IDirect3DSurface9* after = nullptr;
+      device->GetRenderTarget(0, &after);
+      EXPECT_EQ(after, target);
+      IDirect3DBaseTexture9* bound = reinterpret_cast<IDirect3DBaseTexture9*>(1);
+      device->GetTexture(0, &bound);
+      EXPECT_EQ(bound, nullptr);
+      after->Release();
+      target->Release();
+    }
+  }
+}
+
+// The script type: createBlur and executePostProcess from a scriplet, and the calls the native
+// refuses with one line on standard error naming the scene and line.
+TEST_F(BlurRecipeTest, ScriptsRunTheRecipeAndBadArgumentsAreRefused) {
+  const ScriptRegistration routines[] = {{"strings", registerStringType},
+                                         {"math value types", registerMathTypes},
+                                         {"textures", registerTextures},
+                                         {"render state and camera", registerRenderState},
+                                         {"post-processing", registerPost}};
+  ScriptManager manager(routines);
+  std::string errors;
+  ASSERT_TRUE(compileScriplet("glow", R"(
+      postProcess blur;
+      postProcess none;
+      texture a = createRenderTarget(800, 600);
+      texture b = createRenderTarget(800, 600);
+      texture plain = createTexture(8, 8);
+      texture empty;
+      void run() {
+        blur = createBlur(800, 600, 1.0);
+        postProcess copy = blur;
+        copy.executePostProcess(a, b, 1.0);
+      }
+      void emptyRecipe() { none.executePostProcess(a, b, 1.0); }
+      void emptyA() { blur.executePostProcess(empty, b, 1.0); }
+      void plainB() { blur.executePostProcess(a, plain, 1.0); }
+      void sameTwice() { blur.executePostProcess(a, a, 1.0); }
+      void render(float t) {}
+  )", manager, errors)) << errors;
+
+  callSceneFunction(manager, "glow", "run");
+  const Calls made = calls();
+  EXPECT_EQ(std::count_if(made.begin(), made.end(),
+                          [](const std::string& c) { return c.rfind("DrawPrimitive(", 0) == 0; }),
+            17);
+
+  struct Case {
+    const char* function;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"emptyRecipe", "scene glow, line 13: executePostProcess - the postProcess is empty (made by createBlur?); nothing done\n"},
+      {"emptyA", "scene glow, line 14: executePostProcess - texture A is empty; nothing done\n"},
+      {"plainB", "scene glow, line 15: executePostProcess - texture B is not a render target; nothing done\n"},
+      {"sameTwice", "scene glow, line 16: executePostProcess - A and B are the same texture; nothing done\n"}};
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    callSceneFunction(manager, "glow", c.function);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    EXPECT_EQ(calls(), Calls{}) << c.function;
+  }
 }
 
 }  // namespace
