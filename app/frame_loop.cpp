@@ -4,7 +4,7 @@
 #include "core/capture_settings.h"
 #include "app/demo_clock.h"
 #include "core/process_state.h"
-#include "app/subsystem_links.h"
+#include "app/demo_driver.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/shell/clock.h"
 #include "platform/shell/keyboard.h"

@@ -13,7 +13,7 @@
 #include "scriptlib/register_global_functions.h"
 #include "scriptlib/register_math_types.h"
 #include "scriptlib/register_strings.h"
-#include "scriptlib/register_typed_arrays.h"
+#include "timeline/timeline_functions.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"render state and camera", registerRenderState},
     {"post-processing", registerPost},
     {"audio", registerAudio},
-    {"typed arrays", registerTypedArrays},
+    {"texture arrays", registerTextureArray},
+    {"timeline functions", registerTimelineFunctions},
     {"script host natives", registerScriptHostNatives},
     {"global functions", registerGlobalFunctions},
 };

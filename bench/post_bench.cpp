@@ -14,10 +14,10 @@
 
 #include "core/process_state.h"
 #include "platform/effect/effect.h"
-#include "render/effects/effect_methods.h"
+#include "render/effects/effect_natives.h"
 #include "render/post/blur_recipe.h"
 #include "render/state/state_trackers.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 #include "render/textures/texture_methods.h"
 #include "tests/platform/gfx/present_parameters.h"
 

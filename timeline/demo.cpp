@@ -9,12 +9,14 @@
 #include "platform/math/d3dx_math.h"
 #include "platform/shell/message_box.h"
 #include "render/state/camera_state.h"
+#include "render/state/clear_color.h"
 #include "render/state/light_schemes.h"
 #include "render/state/state_trackers.h"
 #include "script/script_manager.h"
 #include "timeline/demo.h"
 #include "timeline/prt_pool.h"
-#include "timeline/timeline_values.h"
+#include "core/timeline_values.h"
+#include "timeline/reachable_tracks.h"
 
 Demo* theDemo = nullptr;
 void (*loaderProgress)(float progress) = nullptr;
@@ -315,7 +317,8 @@ void Demo::frame() {
 
   device->BeginScene();
   device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
-                D3DCOLOR_ARGB(255, clearRed & 255, clearGreen & 255, clearBlue & 255), 1.0f, 0);
+                D3DCOLOR_ARGB(255, demoClearColor.red & 255, demoClearColor.green & 255,
+                              demoClearColor.blue & 255), 1.0f, 0);
 
   for (const Layer& layer : layers) {
     for (const Scene& scene : layer) {

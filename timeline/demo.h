@@ -75,9 +75,6 @@ class Demo {
   int32_t layerBase = 0;
   std::string namePrefix;
   IDirect3DDevice9* device;
-  int32_t clearRed = 0;
-  int32_t clearGreen = 0;
-  int32_t clearBlue = 64;
   D3DMATRIX savedWorld{};
   SceneLocation notFound{-1, -1};
   Scene noScene;

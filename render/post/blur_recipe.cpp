@@ -7,7 +7,7 @@
 #include "core/process_state.h"
 #include "render/state/color_packing.h"
 #include "render/state/state_trackers.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/process_state.h"
 #include "render/post/blur_recipe.h"
 #include "render/state/state_trackers.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 #include "tests/platform/gfx/offscreen_device.h"
 
 namespace {

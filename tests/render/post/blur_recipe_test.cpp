@@ -13,7 +13,7 @@
 #include "render/state/register_render_state.h"
 #include "render/state/state_trackers.h"
 #include "render/textures/register_textures.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 #include "script/script_manager.h"
 #include "scriptlib/register_math_types.h"
 #include "scriptlib/register_strings.h"

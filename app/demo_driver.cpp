@@ -1,11 +1,11 @@
-#include "app/script_interface.h"
-#include "app/subsystem_links.h"
+// How the player drives the demo (see demo_driver.h).
+#include "app/demo_driver.h"
 
 #include "app/loader_screen.h"
-#include "core/process_state.h"
+#include "app/script_interface.h"
+#include "core/timeline_values.h"
 #include "script/script_manager.h"
 #include "timeline/demo.h"
-#include "timeline/timeline_values.h"
 
 void createScriptHostAndDemo() {
   ScriptManager* scriptManager = new ScriptManager(scriptInterface());
