@@ -9,7 +9,7 @@
 texture Image;
 float2 ImageSize = float2(400, 300);
 float2 TargetSize = float2(800, 600);
-float Threshold = 0.7;   // 0-1: brightness (largest channel) where the glow starts
+float Threshold = 0.8;   // 0-1: brightness (largest channel) where the glow starts
 float Spread = 1.0;      // distance between the blur's taps, in texels of Image
 float Strength = 1.0;    // how much of the glow Add puts back
 

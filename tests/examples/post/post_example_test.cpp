@@ -1,6 +1,6 @@
 // The post-processing example (demos/examples/post) as a demo maker runs it: its shipped effects
-// copied in by its own make_assets.py, a splash in the folder the player starts in, and the real
-// `quill` capturing it headlessly at 320 × 240 and 10 frames per second until the demo ends
+// and splash put in place by its own make_assets.py, and the real `quill`, started in the
+// example's folder, capturing it headlessly at 320 × 240 and 10 frames per second until the demo ends
 // itself.  The checks follow from the example's scripts: frame k shows demo time k / 10 s; the
 // blur recipe runs in the first second, the bloom in the second, the warm grading in the third.
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/app/fixture_images.h"
+#include "tests/app/fixture_images.h"  // readPng
 #include "tests/app/player_process.h"
 
 namespace {
@@ -38,9 +38,7 @@ class PostExample : public testing::Test {
       return;
     }
     const fs::path source = fs::path(sourceDir) / "demos" / "examples" / "post";
-    const fs::path run = freshFolder("post_example");
-    const fs::path demo = run / "demo";
-    fs::create_directories(demo);
+    const fs::path demo = freshFolder("post_example");
     for (const fs::directory_entry& entry : fs::directory_iterator(source))
       if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
         fs::copy_file(entry.path(), demo / entry.path().filename());
@@ -49,10 +47,9 @@ class PostExample : public testing::Test {
       setupError_ = "make_assets.py failed";
       return;
     }
-    writeFile(run / "splash.jpg", encodeSolidJpg(8, 6, 0, 0, 0));
-    frames_ = run / "frames";
-    player_ = runPlayerProcess(run, {"--capture", frames_.string(), "--fps", "10", "--frames",
-                                     "100", "--mode", "320x240", "demo/main.demo"});
+    frames_ = demo / "frames";
+    player_ = runPlayerProcess(demo, {"--capture", frames_.string(), "--fps", "10", "--frames",
+                                      "100", "--mode", "320x240", "main.demo"});
   }
 
   void SetUp() override { ASSERT_EQ(setupError_, "") << setupError_; }
