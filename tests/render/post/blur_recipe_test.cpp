@@ -114,6 +114,15 @@ TEST_F(BlurRecipeTest, CreateBlurLaysOutTheSeventeenQuads) {
   }
 }
 
+// Sizes no picture has still give a recipe (its quads collapse), never a crash.
+TEST_F(BlurRecipeTest, CreateBlurOfImpossibleSizes) {
+  for (auto [width, height] : {std::pair{0, 0}, {-5, 7}}) {
+    PostProcessHandle blur = createBlur(width, height, 1.0);
+    ASSERT_TRUE(blur);
+    EXPECT_NE(blur->vertexBuffer, nullptr);
+  }
+}
+
 TEST_F(BlurRecipeTest, ExecuteRunsTheRecipeInItsOrder) {
   PostProcessHandle blur = createBlur(800, 600, 1.0);
   TextureHandle a = createRenderTarget(800, 600), b = createRenderTarget(800, 600);
