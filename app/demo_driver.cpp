@@ -32,3 +32,10 @@ void renderDemoFrame() {
 float demoSceneTime() {
   return sceneTime;
 }
+
+float demoTime() { return theDemo->scriptManager->currentTime; }
+
+bool timelineIsOver() {
+  const float last = theDemo->lastSceneEnd();
+  return last >= 0.0f && demoTime() > last;
+}

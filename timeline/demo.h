@@ -57,6 +57,9 @@ class Demo {
   void prepare();
   void frame();
 
+  // The latest end of any scene, or -1 when a scene never ends (its END is -1).
+  float lastSceneEnd() const;
+
   // Sets the world transform from the scene's placement parameters (or, as a parent, only
   // computes `parentMatrix`); the world before it is kept in `savedWorld`.
   void applySceneTransform(const std::string& name, bool asParent);
@@ -93,6 +96,16 @@ class Demo {
   void restoreWorld(const Scene& scene);
   void addSceneWithParameters(Scene scene, int32_t layerIndex);
 
+  // The description file being read and the scene being read in it, for messages that name
+  // the file, the line and the scene beside the system's own texts.
+  struct Reading {
+    std::string file;
+    const std::string* text = nullptr;
+    std::string scene;
+  };
+  void reportDescriptionError(std::istream& in, const std::string& text);
+
+  Reading reading_;
   bool readingInclude = false;
   std::vector<std::string> activeSceneNames;  // kept to spare an allocation per frame
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/timeline_values.h"
+#include "script/call_site.h"
 #include "script/script_manager.h"
 #include "scriptlib/math_types.h"
 #include "scriptlib/registration_tables.h"
@@ -22,7 +23,14 @@ vector3 getSceneScale() { return scriptScale; }
 vector3 getSceneRot() { return scriptRotation; }
 vector3 getSceneDir() { return scriptDirection; }
 vector3 getSceneUp() { return scriptUp; }
-float getTimeTag(const std::string& name) { return timeTagOrUnknown(name); }
+float getTimeTag(const std::string& name) {
+  const float time = timeTagOrUnknown(name);
+  if (time < 0.0f && globalTimeTags.count(name) == 0) {
+    reportAtScriptCall(Severity::warning, "getTimeTag(\"" + name +
+                                              "\"): the demo has no time tag of that name; -1 is returned");
+  }
+  return time;
+}
 
 // Only scriplets that a scene of the timeline carries may be called by name.
 ScriptManager* managerForScene(const std::string& scriplet) {
