@@ -90,7 +90,9 @@ const char* kBloomScript = R"(
   void bloomInto(texture target, string name, texture from) {
     technique = name;
     source = from;
+    DXendScene();
     target.renderToTexture("bloom", "bloomPass");
+    DXbeginScene();
   }
   void apply() {
     frame.copyFromBackBuffer();
