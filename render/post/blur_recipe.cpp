@@ -1,5 +1,5 @@
-// The recipe in the order the player has always run it: the device calls, their arguments and
-// their order are what scripts and captures depend on.
+// The recipe's device calls keep a fixed order and fixed arguments: the pictures scripts get
+// from it depend on both, down to where the scene is ended and begun again.
 #include "render/post/blur_recipe.h"
 
 #include <cstring>
