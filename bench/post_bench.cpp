@@ -1,9 +1,10 @@
 // One executePostProcess at 800 × 600 on llvmpipe, and the shipped bloom (bright pass into a
 // half-size target, two blur passes, the add onto the frame), each against the baseline: 17 plain
-// full-screen textured quads (no blending, no state changes) drawn by the same device into the
-// same target.  Every iteration ends by reading one pixel of the result back, so the GPU's work is
-// inside the time.  The baseline runs first; the others report "vs_17_quads", their time over
-// the baseline's from this run.
+// full-screen textured quads (point filtering, no blending) drawn by the same device into the
+// same target.  A third pair puts the baseline beside the same 17 quads filtered linearly and
+// blended, as the recipe draws them but without its target switches.  Each iteration runs the
+// baseline and then the measured work, each ended by reading one pixel of its result back so the
+// GPU's work is inside the time, and the counters give both times and their ratio.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -70,83 +71,84 @@ Scene& scene() {
   return *s;
 }
 
-double baselineSeconds = 0;
-
-void reportAgainstBaseline(benchmark::State& state, double seconds) {
-  if (baselineSeconds > 0 && state.iterations() > 0)
-    state.counters["vs_17_quads"] = seconds / state.iterations() / baselineSeconds;
-}
-
-template <class Step>
-double timed(benchmark::State& state, Step step) {
-  double seconds = 0;
+// The two sides of a comparison, each timed on its own in every iteration.
+template <class Baseline, class Measured>
+void compare(benchmark::State& state, Baseline baseline, Measured measured) {
+  double baselineSeconds = 0, measuredSeconds = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto start = std::chrono::steady_clock::now();
+    baseline();
+    auto middle = std::chrono::steady_clock::now();
+    measured();
+    auto end = std::chrono::steady_clock::now();
+    baselineSeconds += std::chrono::duration<double>(middle - start).count();
+    measuredSeconds += std::chrono::duration<double>(end - middle).count();
   }
-  return seconds;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["baseline_ms"] = baselineSeconds / n * 1e3;
+  state.counters["measured_ms"] = measuredSeconds / n * 1e3;
+  state.counters["ratio"] = measuredSeconds / baselineSeconds;
 }
 
-// 17 full-screen quads of A drawn into B, with the given states set once before them.
-double seventeenQuads(benchmark::State& state, bool blended) {
-  Scene& s = scene();
-  PostProcessHandle blur = createBlur(kWidth, kHeight, 0.0);
-  IDirect3DSurface9* target = nullptr;
-  s.b->GetSurfaceLevel(0, &target);
-  IDirect3DSurface9* backBuffer = nullptr;
-  s.device->GetRenderTarget(0, &backBuffer);
-  const DWORD filter = blended ? D3DTEXF_LINEAR : D3DTEXF_POINT;
-  s.device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
-  s.device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
-  s.device->SetRenderState(D3DRS_ALPHABLENDENABLE, blended);
-  s.device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-  s.device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  s.device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x80000000);
-  s.device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-  s.device->SetTextureStageState(0, D3DTSS_ALPHAARG1, blended ? D3DTA_TFACTOR : D3DTA_TEXTURE);
-  const double seconds = timed(state, [&] {
+// 17 full-screen quads of A drawn into B: plain (point filtering, no blending) or as the recipe
+// draws them (linear filtering, blended by the factor's alpha), without target switches.
+class SeventeenQuads {
+ public:
+  explicit SeventeenQuads(bool blended) : blended_(blended) {
+    scene();  // the device the quads are made on
+    blur_ = createBlur(kWidth, kHeight, 0.0);
+  }
+
+  void operator()() {
+    Scene& s = scene();
+    IDirect3DSurface9* target = nullptr;
+    IDirect3DSurface9* backBuffer = nullptr;
+    s.b->GetSurfaceLevel(0, &target);
+    s.device->GetRenderTarget(0, &backBuffer);
+    const DWORD filter = blended_ ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+    s.device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+    s.device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+    s.device->SetRenderState(D3DRS_ALPHABLENDENABLE, blended_);
+    s.device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    s.device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    s.device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x80000000);
+    s.device->SetTextureStageState(0, D3DTSS_ALPHAARG1, blended_ ? D3DTA_TFACTOR : D3DTA_TEXTURE);
     s.device->SetRenderTarget(0, target);
     s.device->BeginScene();
     s.device->SetTexture(0, s.a.get());
-    s.device->SetFVF(blur->fvf);
-    s.device->SetStreamSource(0, blur->vertexBuffer, 0, blur->stride);
+    s.device->SetFVF(blur_->fvf);
+    s.device->SetStreamSource(0, blur_->vertexBuffer, 0, blur_->stride);
     for (int i = 0; i < kBlurQuadCount; ++i) s.device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
     s.device->EndScene();
     s.device->SetRenderTarget(0, backBuffer);
+    s.device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    s.device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     s.finish(s.b);
-  });
-  s.device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-  s.device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-  target->Release();
-  backBuffer->Release();
-  return seconds;
-}
+    target->Release();
+    backBuffer->Release();
+  }
 
-void BM_SeventeenPlainQuads(benchmark::State& state) {
-  baselineSeconds = seventeenQuads(state, false) / static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_SeventeenPlainQuads)->Unit(benchmark::kMillisecond);
+ private:
+  bool blended_;
+  PostProcessHandle blur_;
+};
 
-// The same quads filtered linearly and blended by the factor's alpha, as the recipe draws them,
-// but into one target without switches: what the recipe costs beyond its drawing.
-void BM_SeventeenBlendedQuads(benchmark::State& state) {
-  reportAgainstBaseline(state, seventeenQuads(state, true));
+void BM_BlendedQuadsAgainstPlainQuads(benchmark::State& state) {
+  compare(state, SeventeenQuads(false), SeventeenQuads(true));
 }
-BENCHMARK(BM_SeventeenBlendedQuads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlendedQuadsAgainstPlainQuads)->Unit(benchmark::kMillisecond);
 
-void BM_ExecutePostProcess(benchmark::State& state) {
+void BM_ExecutePostProcessAgainstPlainQuads(benchmark::State& state) {
   Scene& s = scene();
   PostProcessHandle blur = createBlur(kWidth, kHeight, 1.0);
-  const double seconds = timed(state, [&] {
+  compare(state, SeventeenQuads(false), [&] {
     s.device->BeginScene();
     executePostProcess(*blur.get(), s.a.get(), s.b.get(), 1.0f);
     s.device->EndScene();
     s.finish(s.a);
   });
-  reportAgainstBaseline(state, seconds);
 }
-BENCHMARK(BM_ExecutePostProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExecutePostProcessAgainstPlainQuads)->Unit(benchmark::kMillisecond);
 
 EffectHandle loadBloom() {
   std::ifstream file(std::string(QUILL_SOURCE_DIR) + "/data/post/bloom.fx");
@@ -195,7 +197,7 @@ void bloomPass(EffectHandle& bloom, const char* technique, TextureHandle& source
   }
 }
 
-void BM_Bloom(benchmark::State& state) {
+void BM_BloomAgainstPlainQuads(benchmark::State& state) {
   Scene& s = scene();
   EffectHandle bloom = loadBloom();
   if (!bloom) {
@@ -208,7 +210,7 @@ void BM_Bloom(benchmark::State& state) {
   s.b->GetSurfaceLevel(0, &target);
   IDirect3DSurface9* backBuffer = nullptr;
   s.device->GetRenderTarget(0, &backBuffer);
-  const double seconds = timed(state, [&] {
+  compare(state, SeventeenQuads(false), [&] {
     s.device->SetRenderTarget(0, target);  // the frame the glow is added to
     s.device->BeginScene();
     bloomPass(bloom, "BrightPass", s.a, glow);
@@ -219,10 +221,9 @@ void BM_Bloom(benchmark::State& state) {
     s.device->SetRenderTarget(0, backBuffer);
     s.finish(s.b);
   });
-  reportAgainstBaseline(state, seconds);
   target->Release();
   backBuffer->Release();
 }
-BENCHMARK(BM_Bloom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BloomAgainstPlainQuads)->Unit(benchmark::kMillisecond);
 
 }  // namespace
