@@ -11,6 +11,7 @@
 #include "render/meshes/register_meshes.h"
 #include "render/skinned_meshes/register_skinned_meshes.h"
 #include "render/fonts/register_fonts.h"
+#include "render/post/register_post.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
 #include "render/trails/register_trails.h"
@@ -34,6 +35,7 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"skinned meshes", registerSkinnedMeshes},
     {"fonts", registerFonts},
     {"render state and camera", registerRenderState},
+    {"post-processing", registerPost},
     {"audio", registerAudio},
     {"space partition", registerPartition},
     {"texture arrays", registerTextureArray},
