@@ -22,6 +22,8 @@ packages=(
   glslang-dev spirv-cross libspirv-cross-c-shared-dev spirv-headers
   # music and sound
   libopenmpt-dev libsndfile1-dev libkissfft-dev
+  # precomputed radiance transfer: rays and clustered PCA
+  libembree-dev libeigen3-dev
   # showcase asset generators and contact sheets
   python3 imagemagick
 )
