@@ -126,6 +126,10 @@ class ID3DXPRTCompBuffer {
   virtual HRESULT ExtractClusterIDs(UINT* clusterIDs) = 0;
   // Per sample, numExtract weights starting at PCA vector startPCA.
   virtual HRESULT ExtractPCA(UINT startPCA, UINT numExtract, float* pcaCoefficients) = 0;
+  // Writes numPCA weights per vertex into float4 elements of `usage` from `usageIndexStart`
+  // on; the mesh must have one vertex per sample.
+  virtual HRESULT ExtractToMesh(UINT numPCA, BYTE usage, UINT usageIndexStart,
+                                ID3DXMesh* mesh) = 0;
 
  protected:
   virtual ~ID3DXPRTCompBuffer() = default;

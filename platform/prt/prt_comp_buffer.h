@@ -20,6 +20,7 @@ class PRTCompBuffer final : public gfx::RefCounted<ID3DXPRTCompBuffer> {
   HRESULT ExtractBasis(UINT cluster, float* clusterBasis) override;
   HRESULT ExtractClusterIDs(UINT* clusterIDs) override;
   HRESULT ExtractPCA(UINT startPCA, UINT numExtract, float* pcaCoefficients) override;
+  HRESULT ExtractToMesh(UINT numPCA, BYTE usage, UINT usageIndexStart, ID3DXMesh* mesh) override;
 
   UINT dimension() const { return coefficients_ * channels_; }
   // (pca + 1) x dimension floats of one cluster: the mean, then the PCA vectors.
