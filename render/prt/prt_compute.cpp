@@ -11,7 +11,7 @@
 #include "platform/gfx/d3d9_constants.h"
 #include "platform/mesh/d3dx_mesh_geometry.h"
 #include "platform/mesh/d3dx_x_file.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 #include "store/rw_data_handler.h"
 #include "store/rw_database.h"
 

@@ -12,7 +12,11 @@
 #include "platform/prt/d3dx_prt.h"
 #include "store/rw_smart_pointer.h"
 
-using PrtMeshHandle = RwSmartPointer<ID3DXMesh, DXReleaseDestruct, MeshNameFunctor>;
+// The meshes a PRT entry simulates and draws (the mesh part's handle holds the same object).
+struct PrtMeshNameFunctor {
+  const char* operator()() const { return "Mesh"; }
+};
+using PrtMeshHandle = RwSmartPointer<ID3DXMesh, DXReleaseDestruct, PrtMeshNameFunctor>;
 
 // PCA vectors per cluster.
 constexpr UINT kPrtPcaVectors = 24;

@@ -4,11 +4,11 @@
 
 #include "core/process_state.h"
 #include "platform/gfx/d3d9.h"
-#include "render/effects/effect_methods.h"
+#include "render/effects/effect_natives.h"
 #include "render/prt/prt_compute.h"
 #include "render/prt/prt_lighting.h"
 #include "render/state/light_schemes.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "render/effects/effect_data.h"
+#include "render/effects/effect_handle.h"
 #include "render/prt/prt_data.h"
 
 PrtHandle createSharedPRT(const std::string& key);
