@@ -6,6 +6,7 @@
 
 #include "audio/register_audio.h"
 #include "render/effects/register_effects.h"
+#include "render/prt/register_prt.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
 #include "script/script_natives.h"
@@ -23,7 +24,9 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"effects", registerEffects},
     {"render state and camera", registerRenderState},
     {"audio", registerAudio},
+    {"PRT", registerPrt},
     {"texture arrays", registerTextureArray},
+    {"PRT arrays", registerPrtArray},
     {"timeline functions", registerTimelineFunctions},
     {"script host natives", registerScriptHostNatives},
     {"global functions", registerGlobalFunctions},

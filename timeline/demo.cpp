@@ -8,13 +8,13 @@
 #include "platform/gfx/d3d9.h"
 #include "platform/math/d3dx_math.h"
 #include "platform/shell/message_box.h"
+#include "render/prt/prt_compute.h"
 #include "render/state/camera_state.h"
 #include "render/state/clear_color.h"
 #include "render/state/light_schemes.h"
 #include "render/state/state_trackers.h"
 #include "script/script_manager.h"
 #include "timeline/demo.h"
-#include "timeline/prt_pool.h"
 #include "core/diagnostics.h"
 #include "core/timeline_values.h"
 #include "timeline/reachable_tracks.h"
@@ -247,7 +247,7 @@ void Demo::prepare() {
   }
 
   for (auto& [key, entry] : prtPool) {
-    if (prtPoolMeshLoader != nullptr && !prtPoolMeshLoader->loadPoolMeshes(key, entry)) {
+    if (entry && !preparePrtPoolEntry(*entry.get())) {
       shell::showMessageBox("Error loading mesh", "Error", 0);
       return;
     }

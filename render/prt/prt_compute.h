@@ -3,7 +3,7 @@
 // A failing step leaves the entry without PRT data; nothing is reported.
 #pragma once
 
-#include "render/prt/prt_data.h"
+#include "render/prt/prt_handle.h"
 
 // The clone of the mesh in the 132-byte PRT layout (cached per source mesh), or empty.
 PrtMeshHandle prtLayoutClone(ID3DXMesh* source);

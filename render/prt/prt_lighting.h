@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/effect/effect.h"
-#include "render/prt/prt_data.h"
+#include "render/prt/prt_handle.h"
 
 // The SH order of stored data: the smallest n >= 1 with n * n >= numCoeffs.
 int lightingOrder(int32_t numCoeffs);

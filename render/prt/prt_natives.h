@@ -6,7 +6,7 @@
 #include <string>
 
 #include "render/effects/effect_handle.h"
-#include "render/prt/prt_data.h"
+#include "render/prt/prt_handle.h"
 
 PrtHandle createSharedPRT(const std::string& key);
 PrtHandle createSharedPRTWithLighting(const std::string& key, const std::string& lighting);

@@ -1,5 +1,5 @@
-// The pools, and the release of an entry's platform buffers.
-#include "render/prt/prt_data.h"
+// The pools, and the release of an entry's platform buffers when its last handle goes.
+#include "render/prt/prt_handle.h"
 
 std::map<std::string, PrtHandle> prtPool;
 std::map<std::string, PrtHandle> prtInstancePool;

@@ -1,6 +1,7 @@
-// What the player keeps per PRT-lit mesh (`PRTData`, script type `prt`), the handles to it and
-// to its meshes, and the process-wide pools: the PRT pool the demo description fills (by pool
-// key) and the instance pool `newInstanceForMesh` fills (by combined key).
+// What the player keeps per PRT-lit mesh (`PRTData`), the handle scripts hold to it (script
+// type `prt`), the handle to the meshes it simulates and draws, and the process-wide pools: the
+// PRT pool the demo description fills (by pool key) and the instance pool `newInstanceForMesh`
+// fills (by combined key).
 #pragma once
 
 #include <cstdint>
