@@ -12,7 +12,7 @@
 #include "platform/gfx/d3d9_constants.h"
 #include "platform/mesh/d3dx_mesh.h"
 #include "render/effects/effect_natives.h"
-#include "render/prt/prt_data.h"
+#include "render/prt/prt_handle.h"
 #include "render/state/light_schemes.h"
 #include "render/textures/texture_natives.h"
 #include "store/rw_database_filesystem.h"
