@@ -75,22 +75,6 @@ float sceneSize(const PRTGeometry& mesh, const PRTGeometry* blocker) {
   return D3DXVec3Length(&diagonal);
 }
 
-// A rotation whose third row is the normal, turned about it by an angle fixed per vertex.
-D3DXMATRIX vertexFrame(const D3DXVECTOR3& n, UINT vertex) {
-  const D3DXVECTOR3 helper = fabsf(n.x) < 0.9f ? D3DXVECTOR3(1, 0, 0) : D3DXVECTOR3(0, 1, 0);
-  D3DXVECTOR3 t, b;
-  D3DXVec3Cross(&t, &helper, &n);
-  D3DXVec3Normalize(&t, &t);
-  D3DXVec3Cross(&b, &n, &t);
-  const float angle = static_cast<float>((vertex * 2654435761u) >> 8) * (2.0f * D3DX_PI / 16777216.0f);
-  const float c = cosf(angle), s = sinf(angle);
-  const D3DXVECTOR3 tangent = t * c + b * s;
-  D3DXVECTOR3 bitangent;
-  D3DXVec3Cross(&bitangent, &n, &tangent);
-  return D3DXMATRIX(tangent.x, tangent.y, tangent.z, 0, bitangent.x, bitangent.y, bitangent.z, 0,
-                    n.x, n.y, n.z, 0, 0, 0, 0, 1);
-}
-
 class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
  public:
   bool build(const PRTGeometry& mesh, const PRTGeometry* blocker) {
@@ -212,11 +196,18 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
     if (n == D3DXVECTOR3(0, 0, 0)) return;
     const D3DXMATRIX frame = vertexFrame(n, v);
     const D3DXVECTOR3 origin = rayOrigin(v);
+    thread_local std::vector<D3DXVECTOR3> directions;
+    thread_local std::vector<unsigned char> blocked;
+    directions.resize(samples_.size());
+    blocked.resize(samples_.size());
+    for (size_t k = 0; k < samples_.size(); ++k) {
+      D3DXVec3TransformNormal(&directions[k], &samples_[k].direction, &frame);
+    }
+    scene_.occludedMany(origin, directions.data(), static_cast<UINT>(samples_.size()), offset_,
+                        blocked.data());
     float local[kMaxCoefficients] = {};
     for (size_t k = 0; k < samples_.size(); ++k) {
-      D3DXVECTOR3 direction;
-      D3DXVec3TransformNormal(&direction, &samples_[k].direction, &frame);
-      if (scene_.occluded(origin, direction, offset_)) continue;
+      if (blocked[k]) continue;
       const float* basis = localBasis.data() + k * coefficients;
       for (UINT i = 0; i < coefficients; ++i) local[i] += basis[i];
     }

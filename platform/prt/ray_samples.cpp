@@ -1,4 +1,4 @@
-// Hammersley points mapped onto the hemisphere or the sphere.
+// Hammersley points mapped onto the hemisphere or the sphere, and the frames they are shot in.
 #include "platform/prt/ray_samples.h"
 
 #include <cmath>
@@ -40,6 +40,21 @@ std::vector<RaySample> raySamples(UINT count, bool useSphere, bool useCosine) {
     samples[i].weight = fmaxf(z, 0.0f) / D3DX_PI / (density * n);
   }
   return samples;
+}
+
+D3DXMATRIX vertexFrame(const D3DXVECTOR3& n, UINT vertex) {
+  const D3DXVECTOR3 helper = fabsf(n.x) < 0.9f ? D3DXVECTOR3(1, 0, 0) : D3DXVECTOR3(0, 1, 0);
+  D3DXVECTOR3 t, b;
+  D3DXVec3Cross(&t, &helper, &n);
+  D3DXVec3Normalize(&t, &t);
+  D3DXVec3Cross(&b, &n, &t);
+  const float angle = static_cast<float>((vertex * 2654435761u) >> 8) * (2.0f * D3DX_PI / 16777216.0f);
+  const float c = cosf(angle), s = sinf(angle);
+  const D3DXVECTOR3 tangent = t * c + b * s;
+  D3DXVECTOR3 bitangent;
+  D3DXVec3Cross(&bitangent, &n, &tangent);
+  return D3DXMATRIX(tangent.x, tangent.y, tangent.z, 0, bitangent.x, bitangent.y, bitangent.z, 0,
+                    n.x, n.y, n.z, 0, 0, 0, 0, 1);
 }
 
 }  // namespace prt

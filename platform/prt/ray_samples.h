@@ -18,4 +18,8 @@ struct RaySample {
 // hemisphere (useCosine), uniform over it, or uniform over the sphere (useSphere).
 std::vector<RaySample> raySamples(UINT count, bool useSphere, bool useCosine);
 
+// The frame a vertex shoots in: a rotation whose third row is the unit normal, turned about it
+// by an angle fixed per vertex so that neighbours do not share one pattern.
+D3DXMATRIX vertexFrame(const D3DXVECTOR3& normal, UINT vertex);
+
 }  // namespace prt

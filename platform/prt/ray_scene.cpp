@@ -75,14 +75,16 @@ void setRay(RTCRay& ray, const D3DXVECTOR3& origin, const D3DXVECTOR3& direction
 
 }  // namespace
 
-bool RayScene::occluded(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction,
-                        float near) const {
+void RayScene::occludedMany(const D3DXVECTOR3& origin, const D3DXVECTOR3* directions,
+                            UINT count, float near, unsigned char* blocked) const {
   RTCIntersectContext context;
   rtcInitIntersectContext(&context);
-  RTCRay ray;
-  setRay(ray, origin, direction, near);
-  rtcOccluded1(scene_, &context, &ray);
-  return ray.tfar < 0.0f;
+  context.flags = RTC_INTERSECT_CONTEXT_FLAG_COHERENT;
+  thread_local std::vector<RTCRay> rays;
+  rays.resize(count);
+  for (UINT i = 0; i < count; ++i) setRay(rays[i], origin, directions[i], near);
+  rtcOccluded1M(scene_, &context, rays.data(), count, sizeof(RTCRay));
+  for (UINT i = 0; i < count; ++i) blocked[i] = rays[i].tfar < 0.0f ? 1 : 0;
 }
 
 RayHit RayScene::intersect(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction,

@@ -4,6 +4,8 @@
 
 #include <embree3/rtcore.h>
 
+#include <vector>
+
 #include "platform/prt/d3dx_prt.h"
 
 namespace prt {
@@ -21,8 +23,10 @@ class RayScene {
   bool build(const PRTGeometry& mesh, const PRTGeometry* blocker);
   ~RayScene();
 
-  // Whether anything lies along origin + t * direction for t in [near, infinity).
-  bool occluded(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, float near) const;
+  // Whether anything lies along origin + t * direction[i] for t in [near, infinity), for
+  // `count` rays from one origin at once (Embree's ray streams): blocked[i] is 1 if so.
+  void occludedMany(const D3DXVECTOR3& origin, const D3DXVECTOR3* directions, UINT count,
+                    float near, unsigned char* blocked) const;
   RayHit intersect(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, float near) const;
 
  private:
