@@ -248,6 +248,11 @@ void Demo::prepare() {
 
   for (auto& [key, entry] : prtPool) {
     if (entry && !preparePrtPoolEntry(*entry.get())) {
+      const std::string declaredIn = entry->includeFile.empty() ? "main.demo" : entry->includeFile;
+      reportDiagnostic({Severity::error, declaredIn, 0, 0,
+                        "PRT pool entry '" + key + "': its mesh '" + entry->meshFile +
+                            "' cannot be loaded",
+                        ""});
       shell::showMessageBox("Error loading mesh", "Error", 0);
       return;
     }
