@@ -29,12 +29,16 @@ void registerPrt(asIScriptEngine* engine) {
       {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructPrt)},
       {asBEHAVE_DESTRUCT, "void f()", asFUNCTION(destructPrt)}};
   registerBehaviours(engine, "prt", behaviours);
+  const ScriptFunction assignment[] = {{"prt &opAssign(const prt &in)", asFUNCTION(assignPrt)}};
+  registerMethods(engine, "prt", assignment);
   const ScriptFunction methods[] = {
-      {"prt &opAssign(const prt &in)", asFUNCTION(assignPrt)},
       {"void renderEffect(effect& in)", asFUNCTION(prtRenderEffect)},
       {"void renderEffectWithTexture(effect& in)", asFUNCTION(prtRenderEffectWithTexture)},
       {"void renderEffectNoLightingUpdate(effect& in)", asFUNCTION(prtRenderEffectNoLightingUpdate)}};
-  registerMethods(engine, "prt", methods);
+  for (const ScriptFunction& m : methods)
+    requireRegistered(
+        engine->RegisterObjectMethod("prt", m.declaration, m.function, asCALL_CDECL_OBJFIRST),
+        m.declaration);
 
   const ScriptFunction functions[] = {
       {"prt createSharedPRT(string& in)", asFUNCTION(createSharedPRT)},

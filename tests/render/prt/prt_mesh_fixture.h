@@ -12,7 +12,9 @@
 #include "platform/gfx/d3d9_constants.h"
 #include "platform/mesh/d3dx_mesh.h"
 #include "render/effects/effect_natives.h"
+#include "render/prt/prt_compute.h"
 #include "render/prt/prt_handle.h"
+#include "render/prt/prt_natives.h"
 #include "render/state/light_schemes.h"
 #include "render/textures/texture_natives.h"
 #include "store/rw_database_filesystem.h"
@@ -64,6 +66,17 @@ class PrtFixture : public ::testing::Test {
     std::copy_n(indices, 6, static_cast<WORD*>(data));
     mesh->UnlockIndexBuffer();
     return ownedHandle<PrtMeshHandle>(mesh);
+  }
+
+  // The pool entry `key` simulated on the square (few rays: quick, with a sampling error of about
+  // 0.01 in bands 1 and up).
+  PrtHandle computedSquare(const std::string& key, int order, int rays) {
+    PrtHandle entry = createSharedPRT(key);
+    entry->order = order;
+    entry->numRays = rays;
+    const PrtMeshHandle mesh = square();
+    computePRT(*entry.get(), mesh.get(), nullptr);
+    return entry;
   }
 
   // Looking straight down at the square, which fills the middle of the picture.

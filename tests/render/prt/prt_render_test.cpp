@@ -27,14 +27,6 @@ int red(D3DCOLOR colour) { return static_cast<int>((colour >> 16) & 0xFF); }
 
 class PrtRenderTest : public PrtFixture {
  protected:
-  PrtHandle computedSquare() {
-    PrtHandle entry = createSharedPRT("square");
-    entry->order = 3;
-    entry->numRays = 256;
-    const PrtMeshHandle mesh = square();
-    computePRT(*entry.get(), mesh.get(), nullptr);
-    return entry;
-  }
   void setLight(float intensity, float radius) {
     LightSchemeEntry light;
     light.color = {intensity, intensity, intensity, 0.0f};
@@ -52,7 +44,7 @@ class PrtRenderTest : public PrtFixture {
 };
 
 TEST_F(PrtRenderTest, AComputedSquareShinesAsTheConeLightPredicts) {
-  PrtHandle entry = computedSquare();
+  PrtHandle entry = computedSquare("square", 3, 256);
   ASSERT_TRUE(entry->hasPrtData());
   EXPECT_EQ(entry->numCoeffs, 9);
   EXPECT_EQ(entry->mesh->GetNumBytesPerVertex(), 132u);
@@ -72,7 +64,7 @@ TEST_F(PrtRenderTest, AComputedSquareShinesAsTheConeLightPredicts) {
 }
 
 TEST_F(PrtRenderTest, NoLightingUpdateKeepsThePreviousConstantsAndTechnique) {
-  PrtHandle entry = computedSquare();
+  PrtHandle entry = computedSquare("square", 3, 256);
   const EffectHandle effect = prtEffect();
   lookDown();
   setLight(0.6f, 1.57f);
@@ -88,7 +80,7 @@ TEST_F(PrtRenderTest, NoLightingUpdateKeepsThePreviousConstantsAndTechnique) {
 }
 
 TEST_F(PrtRenderTest, WithoutALightSchemeTheDefaultConeLightShines) {
-  PrtHandle entry = computedSquare();
+  PrtHandle entry = computedSquare("square", 3, 256);
   const EffectHandle effect = prtEffect();
   lookDown();
   // The default light points along +x: the square facing +y gets the cone's side.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "render/effects/register_effects.h"
+#include "render/prt/prt_compute.h"
+#include "render/prt/prt_natives.h"
 #include "render/prt/register_prt.h"
 #include "render/textures/register_textures.h"
 #include "tests/render/prt/prt_mesh_fixture.h"
@@ -21,32 +23,44 @@ using PrtScriptTest = PrtFixture;
 
 TEST_F(PrtScriptTest, ScriptsShareEntriesDrawAndKeepThemInArrays) {
   prtEffect();
+  computedSquare("statue", 2, 64);
+  LightSchemeEntry overhead;
+  overhead.vector = {0.0f, 1.0f, 0.0f};
+  lightSchemes["prt"] = {overhead};
+  lookDown();
   ScriptRunner runner(registerPrtInterface);
   ASSERT_EQ(runner.compile(R"(
-    int run() {
-      effect fx = createEffectFromFile("prt.fx");
+    effect fx;
+    int draw() {
+      fx = createEffectFromFile("prt.fx");
       prt statue = createSharedPRT("statue");
-      prt lit = createSharedPRTWithLighting("statue", "dusk");
       prt none;
       statue.renderEffect(fx);
-      lit.renderEffectWithTexture(fx);
       none.renderEffectNoLightingUpdate(fx);
+      return 1;
+    }
+    int share() {
+      prt lit = createSharedPRTWithLighting("statue", "dusk");
       arrayPRT list(2);
       list.set(1, lit);
       list.set(5, lit);
       prt back;
       list.get(1, back);
       list.get(7, back);
-      back = lit;
+      back.renderEffectNoLightingUpdate(fx);
       return 1;
     }
   )"),
             "");
-  EXPECT_EQ(runner.run<int>("int run()"), 1);
+  screen->BeginScene();
+  EXPECT_EQ(runner.run<int>("int draw()"), 1);
+  screen->EndScene();
+  // A white cone as wide as a hemisphere straight above: the square shines white.
+  EXPECT_EQ(centre(), 0xFFFFFFu);
+  EXPECT_EQ(runner.run<int>("int share()"), 1);
   ASSERT_EQ(prtPool.size(), 1u);
   EXPECT_EQ(prtPool.at("statue")->lightingName, "dusk");
   EXPECT_EQ(lightSchemes.count("dusk"), 1u);
-  EXPECT_EQ(centre(), 0u);  // nothing has a mesh: nothing is drawn
 }
 
 }  // namespace
