@@ -165,7 +165,7 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
     PRTBuffer* out = checkedBuffer(dataOut);
     PRTBuffer* total = dataTotal != nullptr ? checkedBuffer(dataTotal) : nullptr;
     if (in == nullptr || out == nullptr || !in->sameShape(*out) || in == out ||
-        (dataTotal != nullptr && (total == nullptr || !total->sameShape(*out)))) {
+        (dataTotal != nullptr && (total == nullptr || total == out || !total->sameShape(*out)))) {
       return D3DERR_INVALIDCALL;
     }
     parallelFor(GetNumVerts(), [&](UINT begin, UINT end) {

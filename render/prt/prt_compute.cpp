@@ -95,7 +95,9 @@ PrtMeshHandle loadMeshFile(const std::string& name) {
 PrtMeshHandle prtLayoutClone(ID3DXMesh* source) {
   static std::map<ID3DXMesh*, PrtMeshHandle> clones;
   const auto cached = clones.find(source);
-  if (cached != clones.end()) return cached->second;
+  // A clone carries the weights of the entry computed on it: the cached one is handed out only
+  // while nothing else holds it, so a second entry on the same mesh cannot overwrite the first's.
+  if (cached != clones.end() && cached->second.useCount() == 1) return cached->second;
   IDirect3DDevice9* meshDevice = nullptr;
   source->GetDevice(&meshDevice);
   ID3DXMesh* clone = nullptr;
@@ -104,9 +106,11 @@ PrtMeshHandle prtLayoutClone(ID3DXMesh* source) {
   if (meshDevice != nullptr) meshDevice->Release();
   if (FAILED(result)) return {};
   if (!normals) D3DXComputeNormals(clone, nullptr);
+  const PrtMeshHandle handle = ownedHandle<PrtMeshHandle>(clone);
+  if (cached != clones.end()) return handle;
   // The cache keeps the source alive, so that its address is never reused by another mesh.
   source->AddRef();
-  return clones[source] = ownedHandle<PrtMeshHandle>(clone);
+  return clones[source] = handle;
 }
 
 void computePRT(PRTData& entry, ID3DXMesh* mesh, ID3DXMesh* blocker) {

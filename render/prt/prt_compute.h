@@ -5,7 +5,8 @@
 
 #include "render/prt/prt_handle.h"
 
-// The clone of the mesh in the 132-byte PRT layout (cached per source mesh), or empty.
+// The clone of the mesh in the 132-byte PRT layout, or empty.  Cached per source mesh; a source
+// whose cached clone already carries an entry's weights gets a clone of its own.
 PrtMeshHandle prtLayoutClone(ID3DXMesh* source);
 
 // Simulates `mesh` with the entry's settings; `blocker` may be null.

@@ -68,6 +68,12 @@ TEST_F(PrtPoolTest, InstancesAreComputedOncePerCombinedKeyWithTheTemplatesSettin
   EXPECT_EQ(other.get(), first.get());  // the parts are joined into one key
   EXPECT_EQ(prtInstancePool.size(), 1u);
 
+  // Another key on the same mesh computes into a clone of its own: the first keeps its weights.
+  PrtHandle blocked;
+  newInstanceForMesh(&pattern, "a", "b", "d", mesh, mesh, blocked);
+  ASSERT_TRUE(blocked->hasPrtData());
+  EXPECT_NE(blocked->mesh.get(), first->mesh.get());
+
   PrtHandle empty, result;
   newInstanceForMesh(&empty, "x", "y", "z", mesh, PrtMeshHandle(), result);
   EXPECT_FALSE(result);
