@@ -2,6 +2,9 @@
 // colour, then every pass over every subset; without PRT data, the plain subsets.
 #include "render/prt/prt_natives.h"
 
+#include <set>
+#include <vector>
+
 #include "core/process_state.h"
 #include "platform/gfx/d3d9.h"
 #include "render/effects/effect_natives.h"
@@ -14,16 +17,22 @@ namespace {
 
 enum class DrawKind { NoAlbedo, WithTexture, NoLightingUpdate };
 
+// Every entry of the attribute table; a mesh without one draws each attribute its faces carry.
 void drawSubsets(ID3DXMesh* mesh) {
   DWORD count = 0;
   mesh->GetAttributeTable(nullptr, &count);
-  std::vector<D3DXATTRIBUTERANGE> table(count);
-  if (count > 0) mesh->GetAttributeTable(table.data(), &count);
-  if (count == 0) {
-    mesh->DrawSubset(0);
+  if (count > 0) {
+    std::vector<D3DXATTRIBUTERANGE> table(count);
+    mesh->GetAttributeTable(table.data(), &count);
+    for (const D3DXATTRIBUTERANGE& range : table) mesh->DrawSubset(range.AttribId);
     return;
   }
-  for (const D3DXATTRIBUTERANGE& range : table) mesh->DrawSubset(range.AttribId);
+  std::set<DWORD> attributes;
+  DWORD* ids = nullptr;
+  if (FAILED(mesh->LockAttributeBuffer(0, &ids))) return;
+  attributes.insert(ids, ids + mesh->GetNumFaces());
+  mesh->UnlockAttributeBuffer();
+  for (DWORD attribute : attributes) mesh->DrawSubset(attribute);
 }
 
 void render(PrtHandle* self, const EffectHandle& effectHandle, DrawKind kind) {

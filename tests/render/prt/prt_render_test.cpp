@@ -96,6 +96,11 @@ TEST_F(PrtRenderTest, WithoutALightSchemeTheDefaultConeLightShines) {
 TEST_F(PrtRenderTest, AnEntryWithoutPrtDataDrawsItsPlainSubsets) {
   PrtHandle entry = createSharedPRT("plain");
   entry->mesh = square(D3DFVF_XYZ);
+  // No attribute table: the subsets are the attributes the faces carry (here only 1).
+  DWORD* attributes = nullptr;
+  entry->mesh->LockAttributeBuffer(0, &attributes);
+  attributes[0] = attributes[1] = 1;
+  entry->mesh->UnlockAttributeBuffer();
   const EffectHandle effect = prtEffect();
   lookDown();
   draw(prtRenderEffect, entry, effect);
