@@ -139,8 +139,8 @@ class ID3DXPRTCompBuffer {
 // [SECTION] creation
 HRESULT D3DXCreatePRTBuffer(UINT numSamples, UINT numCoeffs, UINT numChannels,
                             ID3DXPRTBuffer** buffer);
-// Adjacency is not needed; extractUVs must be FALSE. Fails on meshes without positions or
-// with indices outside their vertices.
+// Adjacency is not needed; extractUVs must be FALSE. Fails on meshes without positions, with
+// indices outside their vertices, or with a coordinate that is not finite or beyond 1e18.
 HRESULT D3DXCreatePRTEngine(ID3DXMesh* mesh, DWORD* adjacency, BOOL extractUVs,
                             ID3DXMesh* blockerMesh, ID3DXPRTEngine** engine);
 HRESULT createPRTEngine(const PRTGeometry& mesh, const PRTGeometry* blocker,

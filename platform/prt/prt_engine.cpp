@@ -23,7 +23,14 @@ namespace {
 
 constexpr UINT kMaxCoefficients = D3DXSH_MAXORDER * D3DXSH_MAXORDER;
 
-bool validIndices(const PRTGeometry& geometry) {
+// Indices inside the vertices, matching array sizes, and coordinates the ray tracer can take:
+// finite, and far from overflowing when squared or summed.
+constexpr float kLargestCoordinate = 1e18f;
+
+bool validGeometry(const PRTGeometry& geometry) {
+  for (const D3DXVECTOR3& p : geometry.positions)
+    for (float c : {p.x, p.y, p.z})
+      if (!(fabsf(c) <= kLargestCoordinate)) return false;
   if (geometry.indices.size() % 3 != 0) return false;
   if (!geometry.attributes.empty() && geometry.attributes.size() != geometry.indices.size() / 3)
     return false;
@@ -264,8 +271,8 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
 
 HRESULT createPRTEngine(const PRTGeometry& mesh, const PRTGeometry* blocker,
                         ID3DXPRTEngine** engine) {
-  if (engine == nullptr || mesh.positions.empty() || !prt::validIndices(mesh) ||
-      (blocker != nullptr && !prt::validIndices(*blocker))) {
+  if (engine == nullptr || mesh.positions.empty() || !prt::validGeometry(mesh) ||
+      (blocker != nullptr && !prt::validGeometry(*blocker))) {
     return D3DERR_INVALIDCALL;
   }
   auto* created = new prt::PRTEngine();

@@ -146,6 +146,11 @@ TEST(PrtTransfer, DegenerateMeshesGiveZeroTransferOrAnError) {
   EXPECT_EQ(createPRTEngine(outside, nullptr, &engine), D3DERR_INVALIDCALL);
   EXPECT_EQ(createPRTEngine(PRTGeometry{}, nullptr, &engine), D3DERR_INVALIDCALL);
   EXPECT_EQ(createPRTEngine(flat, &outside, &engine), D3DERR_INVALIDCALL);
+  for (float bad : {NAN, INFINITY, -3e38f}) {
+    PRTGeometry strange = flat;
+    strange.positions[1].y = bad;
+    EXPECT_EQ(createPRTEngine(strange, nullptr, &engine), D3DERR_INVALIDCALL) << bad;
+  }
 }
 
 TEST(PrtTransfer, MismatchedBuffersAndOrdersAreRefused) {
