@@ -12,6 +12,7 @@
 #include "render/skinned_meshes/register_skinned_meshes.h"
 #include "render/fonts/register_fonts.h"
 #include "render/post/register_post.h"
+#include "render/prt/register_prt.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
 #include "render/trails/register_trails.h"
@@ -40,6 +41,8 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"space partition", registerPartition},
     {"texture arrays", registerTextureArray},
     {"mesh arrays", registerMeshArray},
+    {"PRT", registerPrt},
+    {"PRT arrays", registerPrtArray},
     {"timeline functions", registerTimelineFunctions},
     {"script host natives", registerScriptHostNatives},
     {"global functions", registerGlobalFunctions},

@@ -32,6 +32,8 @@ packages=(
   libspng-dev
   # quill-font: glyphs from TrueType/OpenType faces, faces found by name; the fonts example's face
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  # precomputed radiance transfer: rays and clustered PCA
+  libembree-dev libeigen3-dev
   # showcase asset generators and contact sheets
   python3 imagemagick
 )

@@ -42,6 +42,12 @@ std::optional<gfx::Semantic> vertexSemantic(const std::string& s) {
       {"TANGENT0", gfx::Semantic::Tangent},
       {"BINORMAL0", gfx::Semantic::Binormal},
       {"BLENDWEIGHT0", gfx::Semantic::BlendWeight},
+      {"BLENDWEIGHT1", gfx::Semantic::BlendWeight1},
+      {"BLENDWEIGHT2", gfx::Semantic::BlendWeight2},
+      {"BLENDWEIGHT3", gfx::Semantic::BlendWeight3},
+      {"BLENDWEIGHT4", gfx::Semantic::BlendWeight4},
+      {"BLENDWEIGHT5", gfx::Semantic::BlendWeight5},
+      {"BLENDWEIGHT6", gfx::Semantic::BlendWeight6},
       {"BLENDINDICES0", gfx::Semantic::BlendIndices},
       {"PSIZE0", gfx::Semantic::PointSize}};
   for (const auto& [name, semantic] : kTable)

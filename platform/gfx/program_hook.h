@@ -32,6 +32,8 @@ enum class Semantic {
   Position, Normal, Color0, Color1,
   TexCoord0, TexCoord1, TexCoord2, TexCoord3, TexCoord4, TexCoord5, TexCoord6, TexCoord7,
   Tangent, Binormal, BlendWeight, BlendIndices, PointSize,
+  // Further blend weights feed shaders only (PRT meshes carry their PCA weights there).
+  BlendWeight1, BlendWeight2, BlendWeight3, BlendWeight4, BlendWeight5, BlendWeight6,
 };
 
 struct ProgramSource {
