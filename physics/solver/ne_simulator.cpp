@@ -208,6 +208,7 @@ neJoint::neJoint(btTypedConstraint* rod) : constraint(rod) {}
 neJoint::~neJoint() = default;
 
 void neJoint::SetLength(float length) {
+  if (detached) return;
   static_cast<RodConstraint*>(constraint.get())->setLength(std::fabs(length));
   constraint->getRigidBodyA().activate(true);
 }
@@ -217,10 +218,12 @@ float neJoint::GetLength() const {
 }
 
 neV3 neJoint::AnchorA() const {
+  if (detached) return neV3{};
   return toNe(static_cast<const RodConstraint*>(constraint.get())->worldAnchorA());
 }
 
 neV3 neJoint::AnchorB() const {
+  if (detached) return neV3{};
   return toNe(static_cast<const RodConstraint*>(constraint.get())->worldAnchorB());
 }
 
@@ -248,7 +251,8 @@ neSimulator::neSimulator(const neSimulatorSizeInfo& sizeInfo, const neV3& gravit
 }
 
 neSimulator::~neSimulator() {
-  for (auto& joint : joints) world->removeConstraint(joint->constraint.get());
+  for (auto& joint : joints)
+    if (!joint->detached) world->removeConstraint(joint->constraint.get());
   for (auto& body : rigidBodies) world->removeRigidBody(body->body.get());
   for (auto& body : animatedBodies) world->removeRigidBody(body->body.get());
   if (terrain) world->removeRigidBody(terrain->body.get());
@@ -257,6 +261,7 @@ neSimulator::~neSimulator() {
 void neSimulator::applyMaterial(btRigidBody& body) const {
   body.setFriction(friction);
   body.setRestitution(restitution);
+  if (!body.isStaticOrKinematicObject()) body.setDamping(damping, damping);
 }
 
 neRigidBody* neSimulator::CreateRigidBody() {
@@ -290,23 +295,25 @@ neAnimatedBody* neSimulator::CreateAnimatedBody() {
   return animatedBodies.back().get();
 }
 
-void neSimulator::dropJointsOf(const btRigidBody* body) {
-  for (auto it = joints.begin(); it != joints.end();) {
-    btTypedConstraint* c = (*it)->constraint.get();
-    if (&c->getRigidBodyA() == body || &c->getRigidBodyB() == body) {
-      world->removeConstraint(c);
-      it = joints.erase(it);
-    } else {
-      ++it;
-    }
+void neSimulator::detachJointsOf(const btRigidBody* body) {
+  for (auto& joint : joints) {
+    btTypedConstraint* c = joint->constraint.get();
+    if (joint->detached || (&c->getRigidBodyA() != body && &c->getRigidBodyB() != body)) continue;
+    world->removeConstraint(c);
+    joint->detached = true;
   }
+}
+
+int neSimulator::JointCount() const {
+  return static_cast<int>(std::count_if(joints.begin(), joints.end(),
+                                        [](const auto& joint) { return !joint->detached; }));
 }
 
 void neSimulator::FreeRigidBody(neRigidBody* body) {
   auto it = std::find_if(rigidBodies.begin(), rigidBodies.end(),
                          [body](const auto& b) { return b.get() == body; });
   if (it == rigidBodies.end()) return;
-  dropJointsOf(body->body.get());
+  detachJointsOf(body->body.get());
   world->removeRigidBody(body->body.get());
   geometryCount -= static_cast<int>(body->geometries.size());
   rigidBodies.erase(it);
@@ -316,7 +323,7 @@ void neSimulator::FreeAnimatedBody(neAnimatedBody* body) {
   auto it = std::find_if(animatedBodies.begin(), animatedBodies.end(),
                          [body](const auto& b) { return b.get() == body; });
   if (it == animatedBodies.end()) return;
-  dropJointsOf(body->body.get());
+  detachJointsOf(body->body.get());
   world->removeRigidBody(body->body.get());
   geometryCount -= static_cast<int>(body->geometries.size());
   animatedBodies.erase(it);
@@ -402,6 +409,11 @@ void neSimulator::SetMaterial(float newFriction, float newRestitution, float /*d
   for (auto& body : rigidBodies) applyMaterial(*body->body);
   for (auto& body : animatedBodies) applyMaterial(*body->body);
   if (terrain) applyMaterial(*terrain->body);
+}
+
+void neSimulator::SetDamping(float fraction) {
+  damping = fraction > 0.0f ? std::fmin(fraction, 1.0f) : 0.0f;  // NaN too gives 0
+  for (auto& body : rigidBodies) applyMaterial(*body->body);
 }
 
 void neSimulator::SetTerrainMesh(const neTriangleMesh& mesh) {

@@ -171,15 +171,19 @@ class neAnimatedBody : public neBodyBase {
 class neJoint {
  public:
   ~neJoint();
+  // A joint whose body was freed stays valid as an object but holds nothing any more, and
+  // ignores SetLength.
+  bool Detached() const { return detached; }
   void SetLength(float length);
   float GetLength() const;
-  // Anchors in world space as the bodies now stand.
+  // Anchors in world space as the bodies now stand (the origin once detached).
   neV3 AnchorA() const;
   neV3 AnchorB() const;
 
  private:
   explicit neJoint(btTypedConstraint* constraint);
   std::unique_ptr<btTypedConstraint> constraint;
+  bool detached = false;
 
   friend class neSimulator;
 };
@@ -201,7 +205,7 @@ class neSimulator {
 
   neRigidBody* CreateRigidBody();
   neAnimatedBody* CreateAnimatedBody();
-  // Takes the body out of the world and frees its pool entries; its joints go with it.
+  // Takes the body out of the world and frees its pool entries; its joints are detached.
   void FreeRigidBody(neRigidBody* body);
   void FreeAnimatedBody(neAnimatedBody* body);
 
@@ -217,6 +221,9 @@ class neSimulator {
   // the interface and unused.
   void SetMaterial(float friction, float restitution, float density);
 
+  // Every rigid body's linear and angular speed lose this fraction per second (0..1).
+  void SetDamping(float fraction);
+
   // The static triangle mesh every body collides with, replacing any earlier one.
   void SetTerrainMesh(const neTriangleMesh& mesh);
 
@@ -227,13 +234,13 @@ class neSimulator {
   int RigidBodyCount() const { return static_cast<int>(rigidBodies.size()); }
   int AnimatedBodyCount() const { return static_cast<int>(animatedBodies.size()); }
   int GeometryCount() const { return geometryCount; }
-  int JointCount() const { return static_cast<int>(joints.size()); }
+  int JointCount() const;
 
  private:
   bool takeGeometry();
   bool takeConstraintSet(const void* a, const void* b);
   neJoint* addJoint(btTypedConstraint* constraint, const void* a, const void* b);
-  void dropJointsOf(const btRigidBody* body);
+  void detachJointsOf(const btRigidBody* body);
   void applyMaterial(btRigidBody& body) const;
   void checkOverlapPairs();
 
@@ -241,6 +248,7 @@ class neSimulator {
   neV3 gravity;
   float friction = 0.5f;
   float restitution = 0.0f;
+  float damping = 0.0f;
   int geometryCount = 0;
   bool overlapReported = false;
 
