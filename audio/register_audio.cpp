@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "audio/music_functions.h"
+#include "audio/music_natives.h"
 
 void registerAudio(asIScriptEngine* engine) {
   struct Native {

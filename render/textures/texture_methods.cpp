@@ -11,7 +11,7 @@
 #include "render/state/camera_state.h"
 #include "render/state/color_packing.h"
 #include "render/textures/gaussian_blur.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 #include "render/textures/tileable_noise.h"
 #include "platform/image/d3dx_texture.h"
 #include "script/script_manager.h"

@@ -1,11 +1,11 @@
-#include "app/script_interface.h"
-#include "app/subsystem_links.h"
+// How the player drives the demo (see demo_driver.h).
+#include "app/demo_driver.h"
 
 #include "app/loader_screen.h"
-#include "core/process_state.h"
+#include "app/script_interface.h"
+#include "core/timeline_values.h"
 #include "script/script_manager.h"
 #include "timeline/demo.h"
-#include "timeline/timeline_values.h"
 
 void createScriptHostAndDemo() {
   ScriptManager* scriptManager = new ScriptManager(scriptInterface());
@@ -31,4 +31,9 @@ void renderDemoFrame() {
 
 float demoSceneTime() {
   return sceneTime;
+}
+
+bool timelineIsOver() {
+  const float last = theDemo->lastSceneEnd();
+  return last >= 0.0f && theDemo->scriptManager->currentTime > last;
 }

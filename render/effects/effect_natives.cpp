@@ -1,10 +1,11 @@
 // The effect script methods, each in the order of the original's calls.
-#include "render/effects/effect_methods.h"
+#include "render/effects/effect_natives.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "core/process_state.h"
+#include "render/effects/effect_loader.h"
 #include "store/rw_database.h"
 
 namespace {

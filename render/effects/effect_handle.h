@@ -1,6 +1,6 @@
-// What the player keeps with each loaded effect (`EffectData`), the handle scripts hold to it
-// (`EffectHandle`, the script type `effect`), and the data handler that compiles effect files
-// for the data store (`RwDataHandler_Effect`).
+// What the player keeps with each loaded effect (`EffectData`) and the handle scripts hold to it
+// (`EffectHandle`, the script type `effect`).  The data handler that compiles effect files is
+// in effect_loader.h.
 //
 // Use:
 //   RwDataHandler_Effect handler;
@@ -15,7 +15,6 @@
 
 #include "platform/effect/effect.h"
 #include "platform/math/d3dx_math.h"
-#include "store/rw_data_handler.h"
 #include "store/rw_smart_pointer.h"
 
 struct EffectData {
@@ -37,15 +36,8 @@ struct EffectData {
   D3DXMATRIX projection;
 };
 
-using EffectHandle = RwSmartPointer<EffectData, DeleteDestruct, EffectNameFunctor>;
-
-// Compiles the file's bytes into a new EffectData.  A file that does not compile gives no
-// object; the compiler's messages go to standard error framed as "Effect compilation error".
-class RwDataHandler_Effect : public RwDataHandler {
- public:
-  bool load(const void* data, uint32_t size, void*& object, std::string& error) override;
-  bool toBytes(const void* object, uint32_t size, void*& outData, uint32_t& outSize,
-               std::string& error) override;
-
-  std::string text;
+struct EffectNameFunctor {
+  const char* operator()() const { return "Effect"; }
 };
+
+using EffectHandle = RwSmartPointer<EffectData, DeleteDestruct, EffectNameFunctor>;

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "core/process_state.h"
-#include "render/effects/effect_data.h"
+#include "render/effects/effect_loader.h"
 
 bool RwDataHandler_Effect::load(const void* data, uint32_t size, void*& object,
                                 std::string& error) {
@@ -18,9 +18,5 @@ bool RwDataHandler_Effect::load(const void* data, uint32_t size, void*& object,
     return true;
   }
   object = new EffectData(effect);
-  return true;
-}
-
-bool RwDataHandler_Effect::toBytes(const void*, uint32_t, void*&, uint32_t&, std::string&) {
   return true;
 }

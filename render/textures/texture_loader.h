@@ -12,8 +12,6 @@
 class RwDataHandler_Texture : public RwDataHandler {
  public:
   bool load(const void* data, uint32_t size, void*& object, std::string& error) override;
-  bool toBytes(const void* object, uint32_t size, void*& outData, uint32_t& outSize,
-               std::string& error) override;
 
   bool dynamic = false;
 };
@@ -21,13 +19,9 @@ class RwDataHandler_Texture : public RwDataHandler {
 class RwDataHandler_VolumeTexture : public RwDataHandler {
  public:
   bool load(const void* data, uint32_t size, void*& object, std::string& error) override;
-  bool toBytes(const void* object, uint32_t size, void*& outData, uint32_t& outSize,
-               std::string& error) override;
 };
 
 class RwDataHandler_CubeTexture : public RwDataHandler {
  public:
   bool load(const void* data, uint32_t size, void*& object, std::string& error) override;
-  bool toBytes(const void* object, uint32_t size, void*& outData, uint32_t& outSize,
-               std::string& error) override;
 };

@@ -1,4 +1,4 @@
-#include "audio/rw_data_handler_bass_music.h"
+#include "audio/music_loader.h"
 
 #include <cstring>
 
@@ -25,9 +25,5 @@ bool RwDataHandler_BassMusic::load(const void* data, uint32_t size, void*& objec
   musicState.channelCell = std::make_unique<int32_t>(static_cast<int32_t>(channel));
   object = musicState.channelCell.get();
   musicState.musicChannel = channel;
-  return true;
-}
-
-bool RwDataHandler_BassMusic::toBytes(const void*, uint32_t, void*&, uint32_t&, std::string&) {
   return true;
 }

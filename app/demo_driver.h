@@ -1,5 +1,6 @@
-// The calls that start-up and the frame loop make into the timeline and the script host,
-// gathered in one place: how the player drives the demo is read (and changed) here alone.
+// The demo driver: the calls that start-up and the frame loop make into the timeline and the
+// script host, gathered in one place, so how the player drives the demo is read (and changed)
+// here alone.  It builds the one ScriptManager with the whole script interface.
 //
 // Start-up: createScriptHostAndDemo() (steps 8 and 9), loadDemoDescription() (step 11),
 // prepareDemo() (step 12).  Each frame: setDemoTime(), renderDemoFrame(), and
@@ -15,3 +16,5 @@ void prepareDemo();
 void setDemoTime(float seconds);
 void renderDemoFrame();
 float demoSceneTime();
+// True once the demo time is past the end of every scene (never while a scene is endless).
+bool timelineIsOver();

@@ -6,13 +6,9 @@
 #pragma once
 
 #include "store/rw_data_handler.h"
-#include "store/rw_smart_pointer.h"
-
-using RwMusicHandle = RwSmartPointer<int, NullDestruct, TypeNameFunctor>;
+#include "audio/music_handle.h"
 
 class RwDataHandler_BassMusic : public RwDataHandler {
  public:
   bool load(const void* data, uint32_t size, void*& object, std::string& error) override;
-  bool toBytes(const void* object, uint32_t size, void*& outData, uint32_t& outSize,
-               std::string& error) override;
 };

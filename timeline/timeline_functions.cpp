@@ -1,30 +1,36 @@
 // The script functions that read the timeline: the timing and placement of the scene being
-// processed, time tags, the end request, calls into the scriplets of indexed scenes, and the
-// values of curve and path scenes.
+// processed, time tags, calls into the scriplets of indexed scenes, and the values of curve and
+// path scenes.
+#include "timeline/timeline_functions.h"
+
 #include <string>
 
-#include "core/process_state.h"
-#include "platform/shell/clock.h"
+#include "core/timeline_values.h"
+#include "script/call_site.h"
 #include "script/script_manager.h"
 #include "scriptlib/math_types.h"
-#include "scriptlib/register_global_functions.h"
 #include "scriptlib/registration_tables.h"
 #include "timeline/demo.h"
-#include "timeline/timeline_values.h"
+#include "timeline/reachable_tracks.h"
 
 namespace {
 
 float getSceneStart() { return sceneStart; }
 float getSceneEnd() { return sceneEnd; }
 float getSceneProgress() { return sceneProgress; }
-float getAbsoluteTime() { return static_cast<float>(static_cast<double>(timeGetTime()) / 1000.0); }
 vector3 getScenePos() { return scriptPosition; }
 vector3 getSceneScale() { return scriptScale; }
 vector3 getSceneRot() { return scriptRotation; }
 vector3 getSceneDir() { return scriptDirection; }
 vector3 getSceneUp() { return scriptUp; }
-float getTimeTag(const std::string& name) { return timeTagOrUnknown(name); }
-void endDemo() { endRequested = true; }
+float getTimeTag(const std::string& name) {
+  const float time = timeTagOrUnknown(name);
+  if (time < 0.0f && globalTimeTags.count(name) == 0) {
+    reportAtScriptCall(Severity::warning, "getTimeTag(\"" + name +
+                                              "\"): the demo has no time tag of that name; -1 is returned");
+  }
+  return time;
+}
 
 // Only scriplets that a scene of the timeline carries may be called by name.
 ScriptManager* managerForScene(const std::string& scriplet) {
@@ -69,37 +75,19 @@ vector3 getPathDataValue(const std::string& name, float t) {
   return pathPosition(track->second, t * lastKeyTime(track->second));
 }
 
-int engineGetQualitySettings(int which) {
-  switch (which) {
-    case 0:
-      return reduceLodQuality;
-    case 1:
-      return pixelShaderQuality;
-    case 2:
-    case 3:
-      return 1;
-    default:
-      return 0;
-  }
-}
-int engineGetQualitySettingsReduceLod() { return reduceLodQuality; }
-int engineGetQualitySettingsPixShaders() { return pixelShaderQuality; }
-
 }  // namespace
 
-void registerSceneFunctions(asIScriptEngine* engine) {
+void registerTimelineFunctions(asIScriptEngine* engine) {
   const ScriptFunction functions[] = {
       {"float getSceneStart()", asFUNCTION(getSceneStart)},
       {"float getSceneEnd()", asFUNCTION(getSceneEnd)},
       {"float getSceneProgress()", asFUNCTION(getSceneProgress)},
-      {"float getAbsoluteTime()", asFUNCTION(getAbsoluteTime)},
       {"vector3 getScenePos()", asFUNCTION(getScenePos)},
       {"vector3 getSceneScale()", asFUNCTION(getSceneScale)},
       {"vector3 getSceneRot()", asFUNCTION(getSceneRot)},
       {"vector3 getSceneDir()", asFUNCTION(getSceneDir)},
       {"vector3 getSceneUp()", asFUNCTION(getSceneUp)},
       {"float getTimeTag(const string &in)", asFUNCTION(getTimeTag)},
-      {"void endDemo()", asFUNCTION(endDemo)},
       {"void execSceneFunc(const string &in, const string &in)", asFUNCTION(execSceneFunc)},
       {"void execSceneFunc1Float(const string &in, const string &in, float)",
        asFUNCTION(execSceneFunc1Float)},
@@ -109,10 +97,6 @@ void registerSceneFunctions(asIScriptEngine* engine) {
       {"float getCurveDataValue(const string &in, float)", asFUNCTION(getCurveDataValue)},
       {"vector3 getPathData(const string &in)", asFUNCTION(getPathData)},
       {"vector3 getPathDataValue(const string &in, float)", asFUNCTION(getPathDataValue)},
-      {"int engineGetQualitySettings(int)", asFUNCTION(engineGetQualitySettings)},
-      {"int engineGetQualitySettings_ReduceLOD()", asFUNCTION(engineGetQualitySettingsReduceLod)},
-      {"int engineGetQualitySettings_PixShaders()",
-       asFUNCTION(engineGetQualitySettingsPixShaders)},
   };
   registerFunctions(engine, functions);
 }

@@ -1,14 +1,12 @@
 // The process-wide values the timeline refreshes and the script functions read: the timing of
 // the scene being processed, its own placement values, the time tags, and the per-frame values
-// of curve and path scenes.  Written only by `Demo` (frame, prepare); read by anyone.
+// of curve and path scenes.  Written only by the timeline's `Demo` (frame, prepare); read by any part.
 #pragma once
 
 #include <map>
 #include <string>
 
 #include "platform/gfx/d3d9_types.h"
-#include "timeline/curve.h"
-#include "timeline/key_track.h"
 
 extern float sceneTime;
 extern float sceneStart;
@@ -27,9 +25,6 @@ extern D3DVECTOR scriptUp;
 extern std::map<std::string, float> globalTimeTags;
 extern std::map<std::string, float> curveValues;
 extern std::map<std::string, D3DVECTOR> pathPositions;
-// Curves are emptied and refilled every frame; key tracks are set every frame, never removed.
-extern std::map<std::string, Curve> reachableCurves;
-extern std::map<std::string, KeyTrack> reachableKeyTracks;
 
 // The time of a tag in `globalTimeTags`, -1.0 when there is no such tag.
 float timeTagOrUnknown(const std::string& name);

@@ -12,13 +12,13 @@
 
 #include "../platform/audio/music_fixtures.h"
 #include "core/process_state.h"
-#include "audio/music_functions.h"
+#include "audio/music_natives.h"
 #include "audio/music_state.h"
 #include "platform/audio/offline_output.h"
 #include "platform/audio/play_sound.h"
 #include "platform/shell/clock.h"
 #include "store/rw_database_filesystem.h"
-#include "timeline/timeline_values.h"
+#include "core/timeline_values.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/image/d3dx_texture.h"
 #include "platform/image/dds_reader.h"
 #include "platform/image/dds_writer.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 #include "render/textures/texture_methods.h"
 #include "store/rw_database_filesystem.h"
 #include "tests/render/state/process_device_fixture.h"

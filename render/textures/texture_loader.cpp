@@ -1,6 +1,6 @@
 // Textures from files: four mip levels, the default pool, and opaque black as the colour key,
 // as the original loader asked for them.
-#include "render/textures/texture_handlers.h"
+#include "render/textures/texture_loader.h"
 
 #include "core/process_state.h"
 #include "platform/image/d3dx_texture.h"
@@ -37,16 +37,5 @@ bool RwDataHandler_CubeTexture::load(const void* data, uint32_t size, void*& obj
   IDirect3DCubeTexture9* texture = nullptr;
   D3DXCreateCubeTextureFromFileInMemory(device, data, size, &texture);
   object = texture;
-  return true;
-}
-
-bool RwDataHandler_Texture::toBytes(const void*, uint32_t, void*&, uint32_t&, std::string&) {
-  return true;
-}
-bool RwDataHandler_VolumeTexture::toBytes(const void*, uint32_t, void*&, uint32_t&,
-                                          std::string&) {
-  return true;
-}
-bool RwDataHandler_CubeTexture::toBytes(const void*, uint32_t, void*&, uint32_t&, std::string&) {
   return true;
 }

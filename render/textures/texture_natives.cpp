@@ -1,4 +1,4 @@
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 
 #include <cstdio>
 #include <deque>
@@ -8,7 +8,7 @@
 #include "core/fatal.h"
 #include "core/process_state.h"
 #include "platform/image/d3dx_texture.h"
-#include "render/textures/texture_handlers.h"
+#include "render/textures/texture_loader.h"
 #include "store/rw_database.h"
 
 namespace {

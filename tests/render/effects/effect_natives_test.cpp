@@ -2,7 +2,7 @@
 // store: which parameters begin fills from the device's transforms, the vector grouping of
 // setParamVector4Array, texture bookkeeping across end/endNoCleanup/cleanup, sharing of one
 // loaded file, and what a file that does not compile gives.
-#include "render/effects/effect_methods.h"
+#include "render/effects/effect_natives.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "core/process_state.h"
 #include "render/effects/texture_shader_function.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 #include "render/textures/texture_methods.h"
 #include "store/rw_database_filesystem.h"
 #include "tests/platform/gfx/offscreen_device.h"

@@ -1,5 +1,5 @@
 // Storage of the process-wide timeline values (see timeline_values.h).
-#include "timeline/timeline_values.h"
+#include "core/timeline_values.h"
 
 float sceneTime = 0.0f;
 float sceneStart = 0.0f;
@@ -17,8 +17,6 @@ D3DVECTOR scriptUp{0.0f, 1.0f, 0.0f};
 std::map<std::string, float> globalTimeTags;
 std::map<std::string, float> curveValues;
 std::map<std::string, D3DVECTOR> pathPositions;
-std::map<std::string, Curve> reachableCurves;
-std::map<std::string, KeyTrack> reachableKeyTracks;
 
 float timeTagOrUnknown(const std::string& name) {
   auto found = globalTimeTags.find(name);
