@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/register_audio.h"
+#include "physics/register_physics.h"
 #include "render/effects/register_effects.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
@@ -22,8 +23,10 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"textures", registerTextures},
     {"effects", registerEffects},
     {"render state and camera", registerRenderState},
+    {"physics", registerPhysics},
     {"audio", registerAudio},
     {"texture arrays", registerTextureArray},
+    {"physics arrays", registerPhysicsArray},
     {"timeline functions", registerTimelineFunctions},
     {"script host natives", registerScriptHostNatives},
     {"global functions", registerGlobalFunctions},

@@ -1,14 +1,11 @@
 #include "physics/physics_natives.h"
 
+#include "core/timeline_values.h"
 #include "physics/tokamak_simulation.h"
-
-const std::string* physicsSceneName = nullptr;
 
 namespace {
 
 neV3 toNe(const D3DXVECTOR3& v) { return {v.x, v.y, v.z}; }
-
-std::string sceneName() { return physicsSceneName ? *physicsSceneName : std::string(); }
 
 // The body a handle names in this simulation, with its solver body; null otherwise.
 PhysicsBody* bodyIn(TokamakSimulation& simulation, const PhysObjectHandle& handle) {
@@ -78,7 +75,7 @@ void engineSetDebugDisplay(PhysicEngineHandle* self, int flag) {
 }
 
 void engineBake(PhysicEngineHandle* self, float start, float end, float interval) {
-  if (TokamakSimulation* s = self->get()) s->bake(start, end, interval, sceneName());
+  if (TokamakSimulation* s = self->get()) s->bake(start, end, interval, currentSceneName);
 }
 
 void engineBakeWithSceneId(PhysicEngineHandle* self, float start, float end, float interval,
@@ -93,7 +90,7 @@ void engineRegisterBakedImpulse(PhysicEngineHandle* self, const PhysObjectHandle
 }
 
 void engineLoadBakedPhysics(PhysicEngineHandle* self) {
-  if (TokamakSimulation* s = self->get()) s->loadBaked(sceneName());
+  if (TokamakSimulation* s = self->get()) s->loadBaked(currentSceneName);
 }
 
 void engineLoadBakedPhysicsBySceneId(PhysicEngineHandle* self, const std::string& id) {

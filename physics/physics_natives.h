@@ -1,19 +1,16 @@
 // The natives behind the physics script interface: `createPhysicEngine`, the methods of
 // `physicEngine`, `physObject`, `physEnvObject` and `physJoint`.  Every native does nothing
 // on an empty handle, on a body handle of another simulation, and on an index the simulation
-// does not have.  The handle is the first argument, as the script engine passes it.
+// does not have.  `bake` and `loadBakedPhysics` use the name of the scene whose entry point is
+// running.  The handle is the first argument, as the script engine passes it.
 #pragma once
 
 #include <string>
 
-#include "physics/physics_handles.h"
+#include "physics/physics_handle.h"
 #include "render/effects/effect_data.h"
 #include "render/textures/texture_handle.h"
 #include "scriptlib/math_types.h"
-
-// The name `bake` and `loadBakedPhysics` record under: the current scene's, which the
-// player's wiring points here (null: no scene, the id is empty).
-extern const std::string* physicsSceneName;
 
 PhysicEngineHandle createPhysicEngine(const vector3& gravity, float damping);
 

@@ -136,6 +136,8 @@ void registerPhysics(asIScriptEngine* engine) {
   registerHandleMethods(engine, "physEnvObject", envMethods);
   const ScriptFunction jointMethods[] = {{"void setLength(float)", asFUNCTION(jointSetLength)}};
   registerHandleMethods(engine, "physJoint", jointMethods);
+}
 
+void registerPhysicsArray(asIScriptEngine* engine) {
   registerHandleArray<PhysObjectHandle>(engine, "arrayPhysObj", "physObject");
 }

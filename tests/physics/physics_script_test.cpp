@@ -15,6 +15,7 @@ void registerThroughPhysics(asIScriptEngine* engine) {
   registerTextures(engine);
   registerEffects(engine);
   registerPhysics(engine);
+  registerPhysicsArray(engine);
 }
 
 TEST(PhysicsScript, EveryDeclarationRunsAndEmptyHandlesDoNothing) {
