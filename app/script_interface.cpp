@@ -7,8 +7,11 @@
 #include "audio/register_audio.h"
 #include "physics/register_physics.h"
 #include "render/effects/register_effects.h"
+#include "render/geometry/register_geometry.h"
+#include "render/partition/register_partition.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
+#include "render/trails/register_trails.h"
 #include "script/script_natives.h"
 #include "scriptlib/register_global_functions.h"
 #include "scriptlib/register_math_types.h"
@@ -22,9 +25,13 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"math value types", registerMathTypes},
     {"textures", registerTextures},
     {"effects", registerEffects},
+    {"vertex buffers", registerVertexBuffers},
+    {"lines", registerLines},
+    {"trails", registerTrails},
     {"render state and camera", registerRenderState},
     {"physics", registerPhysics},
     {"audio", registerAudio},
+    {"space partition", registerPartition},
     {"texture arrays", registerTextureArray},
     {"physics arrays", registerPhysicsArray},
     {"timeline functions", registerTimelineFunctions},

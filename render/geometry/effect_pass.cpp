@@ -1,14 +1,16 @@
 #include "render/geometry/effect_pass.h"
 
-#include "render/effects/effect_methods.h"
+#include "render/effects/effect_natives.h"
 
-EffectPassZero::EffectPassZero(EffectHandle& effect) : effect_(effect) {
+void beginEffectPassZero(EffectHandle* effect) {
+  if (!effect || !*effect) return;
   unsigned passes = 0;
-  effectBegin(&effect_, passes, 0);
-  effectBeginPass(&effect_, 0);
+  effectBegin(effect, passes, 0);
+  effectBeginPass(effect, 0);
 }
 
-EffectPassZero::~EffectPassZero() {
-  effectEndPass(&effect_);
-  effectEndNoCleanup(&effect_);
+void endEffectPassZero(EffectHandle* effect) {
+  if (!effect || !*effect) return;
+  effectEndPass(effect);
+  effectEndNoCleanup(effect);
 }

@@ -1,21 +1,16 @@
-// Pass 0 of an effect around native drawing, as the sprite and billboard drawers use it:
-// the automatic parameters are filled from the current transforms and Begin and BeginPass(0)
-// are called on construction; EndPass and End on destruction.  An empty handle does nothing.
+// Pass 0 of an effect around native drawing, as the sprite and billboard drawers use it.
+// beginEffectPassZero fills the automatic parameters from the current transforms (as the
+// script's `begin` does) and calls Begin and BeginPass(0); endEffectPassZero calls EndPass and
+// End without the script's texture cleanup.  A null or empty effect does nothing.
 //
 // Use:
-//   device->SetTransform(D3DTS_WORLD, &world);   // before: the parameters read it
-//   { EffectPassZero pass(effect); device->DrawPrimitiveUP(...); }
+//   device->SetTransform(D3DTS_WORLD, &world);   // first: the parameters read it
+//   beginEffectPassZero(effect);
+//   device->DrawPrimitiveUP(...);
+//   endEffectPassZero(effect);
 #pragma once
 
-#include "render/effects/effect_data.h"
+#include "render/effects/effect_handle.h"
 
-class EffectPassZero {
- public:
-  explicit EffectPassZero(EffectHandle& effect);
-  ~EffectPassZero();
-  EffectPassZero(const EffectPassZero&) = delete;
-  EffectPassZero& operator=(const EffectPassZero&) = delete;
-
- private:
-  EffectHandle& effect_;
-};
+void beginEffectPassZero(EffectHandle* effect);
+void endEffectPassZero(EffectHandle* effect);

@@ -1,12 +1,13 @@
 #include "render/geometry/vertex_buffer_builders.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "core/process_state.h"
 #include "render/geometry/grid_plane.h"
 #include "render/geometry/vertex_layouts.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ struct DrawShape {
 
 template <class Vertex>
 VertexBufferHandle makeVertexBuffer(const std::vector<Vertex>& vertices, const DrawShape& shape) {
+  if (!device) return VertexBufferHandle();
   auto* data = new VertexBufferData;
   const UINT length = UINT(vertices.size() * sizeof(Vertex));
   device->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, Vertex::kFormat, D3DPOOL_DEFAULT,
@@ -59,7 +61,7 @@ VertexBufferHandle createTexturedQuad() {
 VertexBufferHandle createTexturedQuad2D(int x, int y, int width, int height) {
   const float left = float(x), top = float(y);
   const float right = float(x + width), bottom = float(y + height);
-  const std::vector<ScreenVertex> vertices = {{left, top, 0.0f, 1.0f, 0.0f, 0.0f},
+  const std::vector<ScreenTexturedVertex> vertices = {{left, top, 0.0f, 1.0f, 0.0f, 0.0f},
                                               {right, top, 0.0f, 1.0f, 1.0f, 0.0f},
                                               {left, bottom, 0.0f, 1.0f, 0.0f, 1.0f},
                                               {right, bottom, 0.0f, 1.0f, 1.0f, 1.0f}};
@@ -95,7 +97,10 @@ VertexBufferHandle createMeshPlane(int columns, int rows) {
 
 VertexBufferHandle createMeshPlaneDeformed(int columns, int rows, const std::string& scripletName,
                                            const std::string& functionName) {
-  if (columns < 1 || rows < 1) return VertexBufferHandle();
+  // A grid without cells, or one too large to address, gives an empty handle.
+  constexpr int64_t kMostVertices = int64_t(1) << 22;
+  if (columns < 1 || rows < 1 || 2 * (int64_t(columns) + 1) * rows > kMostVertices)
+    return VertexBufferHandle();
   const std::vector<float> displacement =
       gridDisplacement(columns, rows, scripletName, functionName);
   const std::vector<LitTexturedVertex> vertices = gridPlaneVertices(columns, rows, displacement);

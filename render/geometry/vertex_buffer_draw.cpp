@@ -82,10 +82,9 @@ void vertexBufferDraw2DWithEffect(VertexBufferHandle* self, const vector3& posit
   D3DXMATRIX previous;
   device->GetTransform(D3DTS_WORLD, &previous);
   device->SetTransform(D3DTS_WORLD, &world);
-  {
-    EffectPassZero pass(effect);
-    drawSubsets(data, 0, data->subsetCount);
-  }
+  beginEffectPassZero(&effect);
+  drawSubsets(data, 0, data->subsetCount);
+  endEffectPassZero(&effect);
   device->SetTransform(D3DTS_WORLD, &previous);
 }
 

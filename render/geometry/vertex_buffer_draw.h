@@ -3,7 +3,7 @@
 // handle.  The handle is the first argument, as the script engine passes it.
 #pragma once
 
-#include "render/effects/effect_data.h"
+#include "render/effects/effect_handle.h"
 #include "render/geometry/geometry_handle.h"
 #include "scriptlib/math_types.h"
 

@@ -24,7 +24,7 @@ struct ColoredTexturedVertex {
 };
 
 // D3DFVF_XYZRHW | D3DFVF_TEX1
-struct ScreenVertex {
+struct ScreenTexturedVertex {
   static constexpr DWORD kFormat = D3DFVF_XYZRHW | D3DFVF_TEX1;
   float x, y, z, rhw;
   float u, v;
@@ -39,7 +39,7 @@ struct ColoredVertex {
 
 static_assert(LitTexturedVertex::kFormat == 0x152 && sizeof(LitTexturedVertex) == 36);
 static_assert(ColoredTexturedVertex::kFormat == 0x142 && sizeof(ColoredTexturedVertex) == 24);
-static_assert(ScreenVertex::kFormat == 0x104 && sizeof(ScreenVertex) == 24);
+static_assert(ScreenTexturedVertex::kFormat == 0x104 && sizeof(ScreenTexturedVertex) == 24);
 static_assert(ColoredVertex::kFormat == 0x42 && sizeof(ColoredVertex) == 16);
 
 // Billboards, lines and trails have no colour of their own; white lets texture and diffuse

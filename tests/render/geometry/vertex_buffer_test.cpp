@@ -1,32 +1,25 @@
 // The vertexBuffer constructors through the recording device: each one's exact vertices, its
 // buffer and its draw calls; an untextured buffer leaves texture stage 0 as it was; the shared
-// quad is made once per device.
+// quad is made once per device.  Resources #1 and #2 are the device's back buffer and depth
+// buffer, so the first one a test makes is #3.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "render/geometry/vertex_buffer_builders.h"
 #include "render/geometry/vertex_buffer_draw.h"
 #include "render/geometry/vertex_layouts.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
+#include "tests/render/geometry/buffer_vertices.h"
 #include "tests/render/state/process_device_fixture.h"
 
 namespace {
 
 class VertexBufferTest : public ProcessDeviceTest {
  protected:
-  // The vertices written into the handle's buffer.  Resources #1 and #2 are the device's back
-  // buffer and depth buffer, so the first one a test makes is #3.
   template <class Vertex>
   std::vector<Vertex> verticesOf(const VertexBufferHandle& handle) {
-    D3DVERTEXBUFFER_DESC desc{};
-    handle->buffer->GetDesc(&desc);
-    void* bytes = nullptr;
-    handle->buffer->Lock(0, 0, &bytes, D3DLOCK_READONLY);
-    std::vector<Vertex> vertices(desc.Size / sizeof(Vertex));
-    std::memcpy(vertices.data(), bytes, vertices.size() * sizeof(Vertex));
-    handle->buffer->Unlock();
+    auto vertices = bufferVertices<Vertex>(handle);
     calls();
     return vertices;
   }
@@ -72,10 +65,10 @@ TEST_F(VertexBufferTest, TexturedQuadIsAUnitSquareFacingZ) {
 
 TEST_F(VertexBufferTest, ScreenQuadCoversItsRectangle) {
   VertexBufferHandle quad = createTexturedQuad2D(10, 20, 100, 50);
-  const auto vertices = verticesOf<ScreenVertex>(quad);
+  const auto vertices = verticesOf<ScreenTexturedVertex>(quad);
   EXPECT_EQ(positionsOf(vertices),
             (std::vector<Position>{{10, 20, 0}, {110, 20, 0}, {10, 70, 0}, {110, 70, 0}}));
-  for (const ScreenVertex& v : vertices) EXPECT_EQ(v.rhw, 1.0f);
+  for (const ScreenTexturedVertex& v : vertices) EXPECT_EQ(v.rhw, 1.0f);
   vertexBufferDraw(&quad);
   EXPECT_EQ(calls(), (Calls{"SetFVF(0x00000104)", "SetStreamSource(0, VertexBuffer#3, 0, 24)",
                             "DrawPrimitive(5, 0, 2)"}));
