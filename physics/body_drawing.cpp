@@ -69,12 +69,10 @@ void drawCube(TokamakSimulation& simulation, PhysicsBody& body, const D3DXMATRIX
         device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     }
   };
-  if (EffectHandle* effect = effectFor(simulation, body)) {
-    EffectPassZero pass(*effect);
-    drawFacets();
-  } else {
-    drawFacets();
-  }
+  EffectHandle* effect = effectFor(simulation, body);
+  beginEffectPassZero(effect);
+  drawFacets();
+  endEffectPassZero(effect);
 }
 
 void drawSprite(TokamakSimulation& simulation, PhysicsBody& body, const D3DXVECTOR3& position) {
@@ -83,12 +81,10 @@ void drawSprite(TokamakSimulation& simulation, PhysicsBody& body, const D3DXVECT
   device->SetTransform(D3DTS_WORLD, &world);
   device->SetTexture(0, (body.baseTexture ? body.baseTexture : body.spriteTexture).get());
   VertexBufferHandle quad = sharedTexturedQuad();
-  if (EffectHandle* effect = effectFor(simulation, body)) {
-    EffectPassZero pass(*effect);
-    vertexBufferDraw(&quad);
-  } else {
-    vertexBufferDraw(&quad);
-  }
+  EffectHandle* effect = effectFor(simulation, body);
+  beginEffectPassZero(effect);
+  vertexBufferDraw(&quad);
+  endEffectPassZero(effect);
 }
 
 // ---- debug display ------------------------------------------------------------------------

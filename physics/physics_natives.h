@@ -8,7 +8,7 @@
 #include <string>
 
 #include "physics/physics_handle.h"
-#include "render/effects/effect_data.h"
+#include "render/effects/effect_handle.h"
 #include "render/textures/texture_handle.h"
 #include "scriptlib/math_types.h"
 

@@ -20,7 +20,7 @@
 #include "physics/baked_track.h"
 #include "physics/solver/ne_simulator.h"
 #include "platform/math/d3dx_math.h"
-#include "render/effects/effect_data.h"
+#include "render/effects/effect_handle.h"
 #include "render/textures/texture_handle.h"
 
 class vectorN;
