@@ -1,7 +1,17 @@
 #include "physics/baked_track.h"
 
+#include <algorithm>
+
+namespace {
+
+// A forward step of playback passes a frame or two; past this many the rest is halved.
+constexpr int32_t kScanBeforeHalving = 4;
+
+}  // namespace
+
 void BakedTrack::append(float time, const D3DXVECTOR3& position,
                         const D3DXQUATERNION& rotation) {
+  if (!times.empty() && time < times.back()) ascending = false;
   times.push_back(time);
   positions.push_back(position);
   rotations.push_back(rotation);
@@ -11,7 +21,14 @@ BakedFrames BakedTrack::findFrames(float t) {
   const int32_t count = frameCount();
   int32_t i = cursor;
   if (i == -1 || i >= count || times[static_cast<size_t>(i)] > t) i = 0;
-  while (i < count && times[static_cast<size_t>(i)] <= t) ++i;
+  // To the first frame after t.
+  for (int32_t scanned = 0; i < count && times[static_cast<size_t>(i)] <= t; ++scanned) {
+    if (scanned == kScanBeforeHalving && ascending) {
+      i = static_cast<int32_t>(std::upper_bound(times.begin() + i, times.end(), t) - times.begin());
+      break;
+    }
+    ++i;
+  }
   i = i - 1;
   if (i == -1) i = 0;
   if (i == count) i = count - 1;

@@ -33,6 +33,9 @@ struct BakedTrack {
   std::vector<D3DXVECTOR3> positions;
   std::vector<D3DXQUATERNION> rotations;
   int32_t cursor = -1;
+  // Whether `times` never decreases (as recordings do); the search may then jump by halves
+  // and find the same frame as a scan would.
+  bool ascending = true;
 
   int32_t frameCount() const { return static_cast<int32_t>(times.size()); }
   void append(float time, const D3DXVECTOR3& position, const D3DXQUATERNION& rotation);

@@ -136,15 +136,18 @@ void TokamakSimulation::step(float t) {
   const float d = t - lastStepTime;
   if (static_cast<double>(d) > 0.01) {
     const float q = static_cast<float>(std::floor(d * 100) / 100);
-    const int n = static_cast<int>(std::trunc(static_cast<double>(q) / 0.01));
+    // The whole hundredths in q.  Truncating q / 0.01 would lose one whenever the float q lies
+    // just below its hundredth, as 0.01f does: every world would stand still above 50 frames
+    // a second.
+    const int n = static_cast<int>(std::lround(static_cast<double>(q) / 0.01));
     for (int i = 0; i < n; ++i) solver->Advance(0.01f);
     lastStepTime += q;
   }
   drawPhysicsBodies(*this, posesAt(t));
 }
 
-std::vector<TokamakSimulation::PosedBody> TokamakSimulation::posesAt(float t) {
-  std::vector<PosedBody> posed;
+const std::vector<TokamakSimulation::PosedBody>& TokamakSimulation::posesAt(float t) {
+  posed.clear();
   const bool replaying = bakedTracks.size() == bodies.size() && !bakedTracks.empty();
   for (size_t i = 0; i < bodies.size(); ++i) {
     const PhysicsBody& body = bodies[i];

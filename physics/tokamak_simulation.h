@@ -98,12 +98,13 @@ class TokamakSimulation {
   void renderBakedTrails(int index, float t, float span, float sampleInterval, float alpha);
 
   // The poses `step` draws at time t (visible bodies only, in body order): from the
-  // recording when there is one, else from the solver.  Also what tests compare.
+  // recording when there is one, else from the solver.  Also what tests compare.  The list
+  // is reused by the next call.
   struct PosedBody {
     int index;
     D3DXMATRIX pose;  // rotation and translation
   };
-  std::vector<PosedBody> posesAt(float t);
+  const std::vector<PosedBody>& posesAt(float t);
 
   std::vector<bool> invisibleFlags() const;
 
@@ -124,6 +125,7 @@ class TokamakSimulation {
   int addBody(const D3DXVECTOR3& position);
   void recordStep(float tau);
 
+  std::vector<PosedBody> posed;  // posesAt's list, kept to save its allocation every frame
   float damping;
 };
 

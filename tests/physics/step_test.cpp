@@ -23,33 +23,25 @@ struct FallingWorld {
   int body;
 };
 
-// The step count and clock the algorithm gives for d = t − last: q = floor(d × 100) / 100 in
-// single precision, n = trunc(q / 0.01) in double precision.
-int expectedSteps(float last, float t) {
-  const float d = t - last;
-  if (!(static_cast<double>(d) > 0.01)) return 0;
-  const float q = std::floor(d * 100) / 100;
-  return static_cast<int>(std::trunc(static_cast<double>(q) / 0.01));
-}
+struct Call {
+  float t;
+  int steps;        // solver steps taken by this call
+  float lastAfter;  // lastStepTime after it
+};
 
 TEST(PhysicsStep, TheClockTakesWholeHundredthsAndCarriesTheRest) {
-  struct Call {
-    float t;
-    int steps;         // solver steps taken by this call
-    float lastAfter;   // lastStepTime after it
-  };
   struct Case {
     const char* name;
     std::vector<Call> calls;
   };
-  const float q03 = std::floor((0.135f - 0.1f) * 100) / 100;
   const Case cases[] = {
       {"the first call only records its time", {{0.1f, 0, 0.1f}}},
       {"the same time twice simulates nothing", {{0.1f, 0, 0.1f}, {0.1f, 0, 0.1f}}},
       {"half a hundredth is carried", {{0.1f, 0, 0.1f}, {0.105f, 0, 0.1f}}},
       {"0.035 s later: the steps of 0.03 s, the rest carried",
-       {{0.1f, 0, 0.1f}, {0.135f, expectedSteps(0.1f, 0.135f), 0.1f + q03}}},
-      {"a second ahead", {{2.0f, 0, 2.0f}, {3.0f, expectedSteps(2.0f, 3.0f), 2.0f + std::floor((3.0f - 2.0f) * 100) / 100}}},
+       {{0.1f, 0, 0.1f}, {0.135f, 3, 0.13f}}},
+      {"one frame at 60 per second: one step", {{0.0f, 0, 0.0f}, {1.0f / 60, 1, 0.01f}}},
+      {"a second ahead", {{2.0f, 0, 2.0f}, {3.0f, 100, 3.0f}}},
       {"a time that goes backwards simulates nothing", {{1.0f, 0, 1.0f}, {0.5f, 0, 1.0f}}},
       {"-1 resets: the next call only records again",
        {{0.1f, 0, 0.1f}, {-1.0f, 0, -1.0f}, {0.5f, 0, 0.5f}}},
@@ -64,9 +56,22 @@ TEST(PhysicsStep, TheClockTakesWholeHundredthsAndCarriesTheRest) {
       EXPECT_FLOAT_EQ(w.world.lastStepTime, call.lastAfter) << c.name << " at t = " << call.t;
     }
   }
-  // The formula's steps for the cases above, worked by hand: 0.03f is just below 0.03, so
-  // q / 0.01 truncates to 2; a whole second of 100 hundredths gives 99 or 100 the same way.
-  EXPECT_EQ(expectedSteps(0.1f, 0.135f), 2);
+}
+
+TEST(PhysicsStep, AtSixtyFramesASecondEveryFrameSimulatesItsHundredths) {
+  FallingWorld w;
+  w.world.step(0.0f);
+  int before = 0;
+  for (int k = 1; k <= 60; ++k) {
+    w.world.step(static_cast<float>(k) / 60.0f);
+    const int taken = w.stepsTaken() - before;
+    before += taken;
+    EXPECT_TRUE(taken == 1 || taken == 2) << "frame " << k << " took " << taken;
+  }
+  // A second of frames: the clock stands within a hundredth of 1 s, every hundredth simulated.
+  EXPECT_GT(w.world.lastStepTime, 0.989f);
+  EXPECT_LE(w.world.lastStepTime, 1.0f);
+  EXPECT_EQ(before, std::lround(w.world.lastStepTime * 100));
 }
 
 TEST(PhysicsStep, SetMassGivesTheInverseMass) {
