@@ -33,7 +33,9 @@ float demoSceneTime() {
   return sceneTime;
 }
 
+float demoTime() { return theDemo->scriptManager->currentTime; }
+
 bool timelineIsOver() {
   const float last = theDemo->lastSceneEnd();
-  return last >= 0.0f && theDemo->scriptManager->currentTime > last;
+  return last >= 0.0f && demoTime() > last;
 }

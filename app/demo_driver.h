@@ -16,5 +16,7 @@ void prepareDemo();
 void setDemoTime(float seconds);
 void renderDemoFrame();
 float demoSceneTime();
+// The demo time of the frame being drawn, in seconds.
+float demoTime();
 // True once the demo time is past the end of every scene (never while a scene is endless).
 bool timelineIsOver();

@@ -32,7 +32,7 @@ void runFrameLoop() {
     if (captureSettings.active && captureSettings.frameCount == 0 && timelineIsOver()) {
       std::fprintf(stderr, "capture: no scene is left to run after %.3f s and the demo did not "
                            "call endDemo(); the capture ends here\n",
-                   captureSettings.frameMilliseconds(captureSettings.frameIndex) / 1000.0);
+                   static_cast<double>(demoTime()));
       break;
     }
     if (endRequested) break;

@@ -8,6 +8,7 @@
 #include "physics/register_physics.h"
 #include "render/effects/register_effects.h"
 #include "render/geometry/register_geometry.h"
+#include "render/meshes/register_meshes.h"
 #include "render/partition/register_partition.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
@@ -25,6 +26,7 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"math value types", registerMathTypes},
     {"textures", registerTextures},
     {"effects", registerEffects},
+    {"meshes", registerMeshes},
     {"vertex buffers", registerVertexBuffers},
     {"lines", registerLines},
     {"trails", registerTrails},
@@ -33,6 +35,7 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"audio", registerAudio},
     {"space partition", registerPartition},
     {"texture arrays", registerTextureArray},
+    {"mesh arrays", registerMeshArray},
     {"physics arrays", registerPhysicsArray},
     {"timeline functions", registerTimelineFunctions},
     {"script host natives", registerScriptHostNatives},

@@ -38,11 +38,14 @@ void reportDiagnostic(const Diagnostic& diagnostic) {
   // A message about a script fault repeats every frame; the maker needs it once.
   static std::set<std::string> reported;
   std::string text = formatDiagnostic(diagnostic);
-  if (!reported.insert(text).second) return;
   if (collectedDiagnostics) {
+    for (const Diagnostic& collected : *collectedDiagnostics) {
+      if (formatDiagnostic(collected) == text) return;
+    }
     collectedDiagnostics->push_back(diagnostic);
     return;
   }
+  if (!reported.insert(text).second) return;
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
 }

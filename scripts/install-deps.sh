@@ -12,8 +12,12 @@ packages=(
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglu1-mesa-dev libopengl-dev
   # script engine
   angelscript-dev
-  # packed data
+  # packed data (zlib also inflates compressed mesh files)
   zlib1g-dev liblzma-dev
+  # meshes: extruded text from system fonts (fontconfig, FreeType, the GLU tessellator)
+  libfontconfig-dev libfreetype-dev fonts-dejavu-core
+  # the mesh benchmark's baseline: Assimp reading the same mesh files
+  libassimp-dev
   # images
   libstb-dev
   # the on-screen setup dialog (Dear ImGui with its SDL2 and OpenGL 3 backends)

@@ -24,6 +24,7 @@ struct EffectData {
   EffectData& operator=(const EffectData&) = delete;
 
   ID3DXEffect* effect;
+  std::string fileName;  // as the script named it, for messages
   std::vector<std::string> boundTextureNames;
   D3DXHANDLE hWorldViewProjection = nullptr;
   D3DXHANDLE hWorld = nullptr;

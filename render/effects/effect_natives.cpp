@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/process_state.h"
+#include "script/call_site.h"
 #include "render/effects/effect_loader.h"
 #include "store/rw_database.h"
 
@@ -32,6 +33,19 @@ void rememberTexture(EffectData* data, const std::string& name, bool evenIfKnown
   auto& names = data->boundTextureNames;
   if (evenIfKnown || std::find(names.begin(), names.end(), name) == names.end())
     names.push_back(name);
+}
+
+// A setter that names no parameter, or one of another type or size, changes nothing; the maker
+// is told at the script's line, once.
+void reportRefusedSetter(const EffectData* data, const std::string& name, const char* setter,
+                         D3DXHANDLE parameter, HRESULT result) {
+  if (parameter && result == D3D_OK) return;
+  const std::string call = std::string(setter) + "(\"" + name + "\"): ";
+  reportAtScriptCall(Severity::warning,
+                     parameter ? call + "parameter '" + name + "' of effect '" + data->fileName +
+                                     "' is of another type or size; nothing is set"
+                               : call + "effect '" + data->fileName + "' has no parameter '" +
+                                     name + "'; nothing is set");
 }
 
 void setIfFound(ID3DXEffect* effect, D3DXHANDLE h, const D3DXMATRIX& m) {
@@ -96,6 +110,7 @@ void setParamTexture(EffectHandle* self, const std::string& name, const Handle& 
 EffectHandle createEffectFromFile(const std::string& name) {
   EffectHandle handle;
   RwDataHandler_Effect handler;
+  handler.fileName = name;
   std::string missing;
   if (activeStore) activeStore->load(name, handler, handle, 0, missing);
   return handle;
@@ -170,25 +185,34 @@ void effectSetParamVolumeTexture(EffectHandle* self, const std::string& name,
 }
 
 void effectSetParamFloat(EffectHandle* self, const std::string& name, const float& value) {
-  if (EffectData* data = dataOf(self)) data->effect->SetFloat(byName(data, name), value);
+  EffectData* data = dataOf(self);
+  if (!data) return;
+  const D3DXHANDLE parameter = byName(data, name);
+  reportRefusedSetter(data, name, "setParamFloat", parameter, data->effect->SetFloat(parameter, value));
 }
 
 void effectSetParamInt(EffectHandle* self, const std::string& name, const int& value) {
-  if (EffectData* data = dataOf(self)) data->effect->SetInt(byName(data, name), value);
+  EffectData* data = dataOf(self);
+  if (!data) return;
+  const D3DXHANDLE parameter = byName(data, name);
+  reportRefusedSetter(data, name, "setParamInt", parameter, data->effect->SetInt(parameter, value));
 }
 
 void effectSetParamVectorN(EffectHandle* self, const std::string& name, const vectorN& values) {
   EffectData* data = dataOf(self);
   if (!data) return;
   const std::vector<float> elements = elementsOf(values);
-  data->effect->SetFloatArray(byName(data, name), elements.data(), UINT(elements.size()));
+  const D3DXHANDLE parameter = byName(data, name);
+  reportRefusedSetter(data, name, "setParamVectorN", parameter,
+                      data->effect->SetFloatArray(parameter, elements.data(), UINT(elements.size())));
 }
 
 void effectSetParamVector(EffectHandle* self, const std::string& name, const vector3& v) {
   EffectData* data = dataOf(self);
   if (!data) return;
   const D3DXVECTOR4 value(v.x, v.y, v.z, 1.0f);
-  data->effect->SetVector(byName(data, name), &value);
+  const D3DXHANDLE parameter = byName(data, name);
+  reportRefusedSetter(data, name, "setParamVector", parameter, data->effect->SetVector(parameter, &value));
 }
 
 void effectSetParamVector4Array(EffectHandle* self, const std::string& name,
@@ -199,18 +223,24 @@ void effectSetParamVector4Array(EffectHandle* self, const std::string& name,
   std::vector<D3DXVECTOR4> vectors;
   for (size_t i = 0; i + 3 < elements.size(); i += 4)
     vectors.emplace_back(elements[i], elements[i + 1], elements[i + 2], elements[i + 3]);
-  data->effect->SetVectorArray(byName(data, name), vectors.data(), UINT(vectors.size()));
+  const D3DXHANDLE parameter = byName(data, name);
+  reportRefusedSetter(data, name, "setParamVector4Array", parameter,
+                      data->effect->SetVectorArray(parameter, vectors.data(), UINT(vectors.size())));
 }
 
 void effectSetParamColor(EffectHandle* self, const std::string& name, const color& c) {
   EffectData* data = dataOf(self);
   if (!data) return;
   const D3DXVECTOR4 value(c.r, c.g, c.b, c.a);
-  data->effect->SetVector(byName(data, name), &value);
+  const D3DXHANDLE parameter = byName(data, name);
+  reportRefusedSetter(data, name, "setParamColor", parameter, data->effect->SetVector(parameter, &value));
 }
 
 void effectSetParamMatrix(EffectHandle* self, const std::string& name, const matrix4& m) {
-  if (EffectData* data = dataOf(self)) data->effect->SetMatrix(byName(data, name), &m);
+  EffectData* data = dataOf(self);
+  if (!data) return;
+  const D3DXHANDLE parameter = byName(data, name);
+  reportRefusedSetter(data, name, "setParamMatrix", parameter, data->effect->SetMatrix(parameter, &m));
 }
 
 void effectCleanup(EffectHandle* self) {

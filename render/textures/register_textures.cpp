@@ -87,7 +87,7 @@ void registerTextures(asIScriptEngine* engine) {
       {"void setCurrent(int)", asFUNCTION(textureSetCurrent)},
       {"void removeCurrent(int)", asFUNCTION(textureRemoveCurrent)},
       {"void fill(string &in,string &in)", asFUNCTION(textureFill)},
-      {"void getTextureData(int,vectorN &inout,int &out,int &out)", asFUNCTION(textureGetTextureData)},
+      {"void getTextureData(int,vectorN &inout,int &inout,int &inout)", asFUNCTION(textureGetTextureData)},
       {"void noise(float,float)", asFUNCTION(textureNoise)},
       {"void blur(float,float,int)", asFUNCTION(textureBlur)},
       {"void renderToTexture(string &in,string &in)", asFUNCTION(textureRenderToTextureBlack)},
