@@ -9,6 +9,7 @@
 #include "render/geometry/vertex_buffer_builders.h"
 #include "render/geometry/vertex_buffer_draw.h"
 #include "render/geometry/vertex_layouts.h"
+#include "render/meshes/mesh_methods.h"
 
 namespace {
 
@@ -73,6 +74,27 @@ void drawCube(TokamakSimulation& simulation, PhysicsBody& body, const D3DXMATRIX
   beginEffectPassZero(effect);
   drawFacets();
   endEffectPassZero(effect);
+}
+
+void drawMesh(TokamakSimulation& simulation, PhysicsBody& body, const D3DXMATRIX& world) {
+  D3DXMATRIX scale;
+  D3DXMatrixScaling(&scale, body.drawSize.x, body.drawSize.y, body.drawSize.z);
+  const D3DXMATRIX meshWorld = body.displayTransform * scale * world;
+  device->SetTransform(D3DTS_WORLD, &meshWorld);
+  device->SetTexture(0, body.baseTexture.get());
+  EffectHandle* effect = effectFor(simulation, body);
+  beginEffectPassZero(effect);
+  meshDraw(body.mesh);
+  endEffectPassZero(effect);
+}
+
+void drawEnvMesh(PhysicsEnvBody& env, const D3DXMATRIX& pose, const D3DXMATRIX& sceneWorld) {
+  D3DXMATRIX scale;
+  D3DXMatrixScaling(&scale, env.meshScale.x, env.meshScale.y, env.meshScale.z);
+  const D3DXMATRIX world = scale * pose * sceneWorld;
+  device->SetTransform(D3DTS_WORLD, &world);
+  device->SetTexture(0, nullptr);
+  meshDraw(env.mesh);
 }
 
 void drawSprite(TokamakSimulation& simulation, PhysicsBody& body, const D3DXVECTOR3& position) {
@@ -163,7 +185,9 @@ void drawPhysicsBodies(TokamakSimulation& simulation,
   for (const TokamakSimulation::PosedBody& p : posed) {
     PhysicsBody& body = simulation.bodies[static_cast<size_t>(p.index)];
     const D3DXMATRIX world = p.pose * sceneWorld;
-    if (body.drawable == BodyDrawable::Cube) {
+    if (body.drawable == BodyDrawable::Mesh) {
+      drawMesh(simulation, body, world);
+    } else if (body.drawable == BodyDrawable::Cube) {
       drawCube(simulation, body, world);
     } else {
       const D3DXVECTOR3 position(world._41, world._42, world._43);
@@ -176,6 +200,8 @@ void drawPhysicsBodies(TokamakSimulation& simulation,
     std::stable_sort(sprites.begin(), sprites.end(),
                      [](const SpriteAt& a, const SpriteAt& b) { return a.depth > b.depth; });
   for (const SpriteAt& s : sprites) drawSprite(simulation, *s.body, s.position);
+  for (PhysicsEnvBody& env : simulation.environment)
+    if (env.solverBody && env.mesh) drawEnvMesh(env, solverPose(*env.solverBody), sceneWorld);
 
   if (simulation.debugDisplay) {
     for (const TokamakSimulation::PosedBody& p : posed)

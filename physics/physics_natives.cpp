@@ -101,6 +101,39 @@ void engineSetMaterial(PhysicEngineHandle* self, float friction, float restituti
   if (TokamakSimulation* s = self->get()) s->solver->SetMaterial(friction, restitution, 0.0f);
 }
 
+void engineAddObjectForMesh(PhysicEngineHandle* self, const MeshHandle& mesh,
+                            const vector3& position, const vector3& boxSize, const vector3& scale,
+                            PhysObjectHandle& out) {
+  TokamakSimulation* s = self->get();
+  if (!s) return;
+  const int index = s->addMeshBody(mesh, position, &boxSize, scale);
+  if (index >= 0) out = objectHandle(*self, index);
+}
+
+void engineAddCustomObjectForMesh(PhysicEngineHandle* self, const MeshHandle& mesh,
+                                  const vector3& position, const vector3& scale,
+                                  PhysObjectHandle& out) {
+  TokamakSimulation* s = self->get();
+  if (!s) return;
+  const int index = s->addMeshBody(mesh, position, nullptr, scale);
+  if (index >= 0) out = objectHandle(*self, index);
+}
+
+void engineSetCollisionMesh(PhysicEngineHandle* self, const MeshHandle& mesh,
+                            const vector3& position, const vector3& scale) {
+  if (TokamakSimulation* s = self->get()) s->setCollisionMesh(mesh, position, scale);
+}
+
+void engineAddEnvObjectForMesh(PhysicEngineHandle* self, const MeshHandle& mesh,
+                               const vector3& position, const vector3& boxSize,
+                               const vector3& scale, PhysEnvObjectHandle& out) {
+  TokamakSimulation* s = self->get();
+  if (!s) return;
+  const int index = s->addEnvObjectForMesh(mesh, position, boxSize, scale);
+  if (index >= 0)
+    out = makePhysicsHandle<PhysEnvObjectHandle>(new TokaEnvObject{*self, index});
+}
+
 void engineAddObjectForSprite(PhysicEngineHandle* self, const TextureHandle& texture,
                               const vector3& position, const vector3& velocity, float size,
                               PhysObjectHandle& out) {

@@ -9,6 +9,7 @@
 
 #include "physics/physics_handle.h"
 #include "render/effects/effect_handle.h"
+#include "render/meshes/mesh_handle.h"
 #include "render/textures/texture_handle.h"
 #include "scriptlib/math_types.h"
 
@@ -27,6 +28,17 @@ void engineRegisterBakedImpulse(PhysicEngineHandle* self, const PhysObjectHandle
 void engineLoadBakedPhysics(PhysicEngineHandle* self);
 void engineLoadBakedPhysicsBySceneId(PhysicEngineHandle* self, const std::string& id);
 void engineSetMaterial(PhysicEngineHandle* self, float friction, float restitution);
+void engineAddObjectForMesh(PhysicEngineHandle* self, const MeshHandle& mesh,
+                            const vector3& position, const vector3& boxSize, const vector3& scale,
+                            PhysObjectHandle& out);
+void engineAddCustomObjectForMesh(PhysicEngineHandle* self, const MeshHandle& mesh,
+                                  const vector3& position, const vector3& scale,
+                                  PhysObjectHandle& out);
+void engineSetCollisionMesh(PhysicEngineHandle* self, const MeshHandle& mesh,
+                            const vector3& position, const vector3& scale);
+void engineAddEnvObjectForMesh(PhysicEngineHandle* self, const MeshHandle& mesh,
+                               const vector3& position, const vector3& boxSize,
+                               const vector3& scale, PhysEnvObjectHandle& out);
 void engineAddObjectForSprite(PhysicEngineHandle* self, const TextureHandle& texture,
                               const vector3& position, const vector3& velocity, float size,
                               PhysObjectHandle& out);

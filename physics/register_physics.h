@@ -1,7 +1,7 @@
 // Registers the physics script interface: the types `physicEngine`, `physObject`,
 // `physEnvObject`, `physJoint`, `createPhysicEngine` and every method; and, in a routine
 // listed with the typed arrays, `arrayPhysObj`.  Needs the math value types, `string`,
-// `vectorN`, `texture` and `effect` registered before.
+// `vectorN`, `texture`, `effect` and `mesh` registered before.
 #pragma once
 
 class asIScriptEngine;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "physics/body_drawing.h"
+#include "platform/mesh/mesh_access.h"
 #include "scriptlib/math_types.h"
 
 const float kDefaultCubeUVs[16] = {0, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1, 1};
@@ -55,6 +56,21 @@ int TokamakSimulation::addTexturedCube(const D3DXVECTOR3& position, const D3DXVE
   return index;
 }
 
+int TokamakSimulation::addMeshBody(const MeshHandle& mesh, const D3DXVECTOR3& position,
+                                   const D3DXVECTOR3* boxSize, const D3DXVECTOR3& scale) {
+  const int index = addBody(position);
+  if (index < 0) return -1;
+  PhysicsBody& body = bodies[static_cast<size_t>(index)];
+  body.drawable = BodyDrawable::Mesh;
+  body.mesh = mesh;
+  body.drawSize = scale;
+  if (boxSize) {
+    body.solverBody->AddBoxGeometry(neV3{}, toNe(*boxSize));
+    body.solverBody->SetInertiaTensor(neBoxInertiaTensor(toNe(*boxSize), 1.0f));
+  }
+  return index;
+}
+
 int TokamakSimulation::addSprite(const TextureHandle& texture, const D3DXVECTOR3& position,
                                  const D3DXVECTOR3& velocity, float size) {
   const int index = addBody(position);
@@ -88,13 +104,35 @@ void TokamakSimulation::addEnvironmentBox(const D3DXVECTOR3& position, const D3D
   box->SetPos(toNe(position));
 }
 
-int TokamakSimulation::addEnvBox(const D3DXVECTOR3& position, const D3DXVECTOR3& size) {
+int TokamakSimulation::addEnvObjectForMesh(const MeshHandle& mesh, const D3DXVECTOR3& position,
+                                           const D3DXVECTOR3& size, const D3DXVECTOR3& scale) {
   neAnimatedBody* solverBody = solver->CreateAnimatedBody();
   if (!solverBody) return -1;
   solverBody->AddBoxGeometry(neV3{}, toNe(size));
   solverBody->SetPos(toNe(position));
-  environment.push_back(PhysicsEnvBody{solverBody, size});
+  environment.push_back(PhysicsEnvBody{solverBody, mesh, scale});
   return static_cast<int>(environment.size()) - 1;
+}
+
+void TokamakSimulation::setCollisionMesh(const MeshHandle& mesh, const D3DXVECTOR3& position,
+                                         const D3DXVECTOR3& scale) {
+  if (!mesh) return;
+  const int positionAt =
+      meshgeometry::elementOffset(*mesh.get(), D3DDECLUSAGE_POSITION, 0, D3DDECLTYPE_FLOAT3);
+  if (positionAt < 0) return;
+  neTriangleMesh triangles;
+  {
+    meshgeometry::LockedVertices vertices(*mesh.get());
+    if (!vertices.ok()) return;
+    for (DWORD v = 0; v < mesh->GetNumVertices(); ++v) {
+      const D3DXVECTOR3 p = vertices.vector3(v, positionAt);
+      triangles.vertices.push_back(
+          {p.x * scale.x + position.x, p.y * scale.y + position.y, p.z * scale.z + position.z});
+    }
+  }
+  for (DWORD index : meshgeometry::triangles(*mesh.get()))
+    triangles.indices.push_back(static_cast<int32_t>(index));
+  solver->SetTerrainMesh(triangles);
 }
 
 void TokamakSimulation::removeEnvObject(int index) {

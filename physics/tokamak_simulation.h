@@ -21,20 +21,22 @@
 #include "physics/solver/ne_simulator.h"
 #include "platform/math/d3dx_math.h"
 #include "render/effects/effect_handle.h"
+#include "render/meshes/mesh_handle.h"
 #include "render/textures/texture_handle.h"
 
 class vectorN;
 
 // ---------------------------------------------------------------------------------------
 // [SECTION] body records
-enum class BodyDrawable { Cube, Sprite };
+enum class BodyDrawable { Mesh, Cube, Sprite };
 
 struct PhysicsBody {
   PhysicsBody();
 
   neRigidBody* solverBody = nullptr;  // null once removed
   BodyDrawable drawable = BodyDrawable::Cube;
-  D3DXVECTOR3 drawSize{1, 1, 1};  // cube edges; a sprite's size in x
+  D3DXVECTOR3 drawSize{1, 1, 1};  // cube edges; a mesh's scale; a sprite's size in x
+  MeshHandle mesh;
   TextureHandle spriteTexture;
   bool invisible = false;
   TextureHandle facetTextures[6];
@@ -50,7 +52,8 @@ struct PhysicsBody {
 
 struct PhysicsEnvBody {
   neAnimatedBody* solverBody = nullptr;  // null once removed
-  D3DXVECTOR3 drawSize{1, 1, 1};
+  MeshHandle mesh;
+  D3DXVECTOR3 meshScale{1, 1, 1};
 };
 
 // A `registerBakedImpulse` call waiting for its time while recording.
@@ -73,13 +76,22 @@ class TokamakSimulation {
   // New bodies; each returns the body's index, or -1 when the solver refused it (its
   // message is on standard output).
   int addTexturedCube(const D3DXVECTOR3& position, const D3DXVECTOR3& size);
+  // A body drawn with `mesh` scaled by `scale`; `boxSize` gives it a collision box of those
+  // edges, a null `boxSize` none (the script adds its geometry).
+  int addMeshBody(const MeshHandle& mesh, const D3DXVECTOR3& position,
+                  const D3DXVECTOR3* boxSize, const D3DXVECTOR3& scale);
   int addSprite(const TextureHandle& texture, const D3DXVECTOR3& position,
                 const D3DXVECTOR3& velocity, float size);
   void removeObject(int index);
   // A static box: position, edge lengths, orientation.
   void addEnvironmentBox(const D3DXVECTOR3& position, const D3DXVECTOR3& size,
                          const D3DXQUATERNION& rotation);
-  int addEnvBox(const D3DXVECTOR3& position, const D3DXVECTOR3& size);
+  // An environment body: a box of `size` edges, drawn with `mesh` scaled by `scale`.
+  int addEnvObjectForMesh(const MeshHandle& mesh, const D3DXVECTOR3& position,
+                          const D3DXVECTOR3& size, const D3DXVECTOR3& scale);
+  // The mesh's triangles, scaled and then moved to `position`, as the static collision mesh.
+  void setCollisionMesh(const MeshHandle& mesh, const D3DXVECTOR3& position,
+                        const D3DXVECTOR3& scale);
   void removeEnvObject(int index);
   // Sixteen values per cube body in body order, from the start of `uvs`; a body the vector
   // has no full sixteen values for keeps its coordinates.

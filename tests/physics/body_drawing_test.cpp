@@ -49,7 +49,8 @@ TEST_F(BodyDrawing, TheDebugDisplayDrawsTheCollisionShapesAsLines) {
   TokamakSimulation world(D3DXVECTOR3(0, 0, 0), 0.0f);
   world.addTexturedCube(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1));
   world.addEnvironmentBox(D3DXVECTOR3(0, -2, 0), D3DXVECTOR3(5, 1, 5), D3DXQUATERNION(0, 0, 0, 1));
-  world.addEnvBox(D3DXVECTOR3(0, -4, 0), D3DXVECTOR3(1, 1, 1));
+  world.addEnvObjectForMesh(MeshHandle(), D3DXVECTOR3(0, -4, 0), D3DXVECTOR3(1, 1, 1),
+                            D3DXVECTOR3(1, 1, 1));
   world.debugDisplay = true;
   world.step(0.0f);
   world.step(0.02f);

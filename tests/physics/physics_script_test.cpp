@@ -2,11 +2,15 @@
 // handles that were never filled do nothing, and motion follows what the script asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/process_state.h"
 #include "physics/register_physics.h"
 #include "render/effects/register_effects.h"
+#include "render/meshes/register_meshes.h"
 #include "render/textures/register_textures.h"
 #include "store/rw_database_filesystem.h"
+#include "tests/render/state/process_device_fixture.h"
 #include "tests/scriptlib/script_runner.h"
 
 namespace {
@@ -14,11 +18,14 @@ namespace {
 void registerThroughPhysics(asIScriptEngine* engine) {
   registerTextures(engine);
   registerEffects(engine);
+  registerMeshes(engine);
   registerPhysics(engine);
   registerPhysicsArray(engine);
 }
 
-TEST(PhysicsScript, EveryDeclarationRunsAndEmptyHandlesDoNothing) {
+class PhysicsScript : public ProcessDeviceTest {};
+
+TEST_F(PhysicsScript, EveryDeclarationRunsAndEmptyHandlesDoNothing) {
   RwDatabaseFilesystem store;
   activeStore = &store;
   ScriptRunner runner(registerThroughPhysics);
@@ -78,6 +85,16 @@ TEST(PhysicsScript, EveryDeclarationRunsAndEmptyHandlesDoNothing) {
       world.addObjectForSprite(tex, vector3(2, 2, 2), vector3(0, 1, 0), 0.5, s);
       world.applyAllCubeUVs(uv);
       c.addSphereGeometry(vector3(0, 1, 0), 0.5);
+      mesh pot = createTeapot();
+      mesh noMesh;
+      physObject m1, m2;
+      world.addObjectForMesh(pot, vector3(-4, 3, 0), vector3(2, 1, 1), vector3(1, 1, 1), m1);
+      world.addCustomObjectForMesh(noMesh, vector3(-6, 3, 0), vector3(1, 1, 1), m2);
+      m2.addBoxGeometry(vector3(0, 0, 0), vector3(1, 1, 1));
+      m1.setMeshDisplayTransform(m);
+      world.addEnvObjectForMesh(pot, vector3(6, 0, 0), vector3(1, 1, 1), vector3(0.5, 0.5, 0.5), noEnv);
+      noEnv.setPosition(vector3(6, 0.5, 0));
+      world.setCollisionMesh(noMesh, v, v);
       physJoint j1, j2, j3, j4;
       world.createJoint(a, vector3(0, 0.5, 0), b, vector3(0, -0.5, 0), j1);
       world.createJointWithLimit(b, vector3(0, 0.5, 0), c, vector3(0, 0, 0), 0.3, j2);
@@ -109,6 +126,12 @@ TEST(PhysicsScript, EveryDeclarationRunsAndEmptyHandlesDoNothing) {
   )"), "");
   testing::internal::CaptureStdout();
   EXPECT_EQ(runner.run<int>("int run()"), 1);
+  const Calls drawn = calls();
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "DrawPrimitiveUP(5, 2, 36)"), 18);  // 3 cubes
+  // The teapot body and the teapot environment body.
+  EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(),
+                          [](const std::string& c) { return c.rfind("DrawIndexedPrimitive", 0) == 0; }),
+            2);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "getObjectCoords failsafe 1\n"
             "bake: \"../refused.baked\" is not a file name under the demo folder; the recording "
@@ -116,7 +139,7 @@ TEST(PhysicsScript, EveryDeclarationRunsAndEmptyHandlesDoNothing) {
   activeStore = nullptr;
 }
 
-TEST(PhysicsScript, AnImpulseOnAMassOfTwoMovesAtHalfItsSize) {
+TEST_F(PhysicsScript, AnImpulseOnAMassOfTwoMovesAtHalfItsSize) {
   ScriptRunner runner(registerThroughPhysics);
   ASSERT_EQ(runner.compile(R"(
     float run() {
@@ -132,6 +155,24 @@ TEST(PhysicsScript, AnImpulseOnAMassOfTwoMovesAtHalfItsSize) {
   )"), "");
   // Inverse mass 0.5: speed 0.5 for one second.
   EXPECT_NEAR(runner.run<float>("float run()"), 0.5f, 1e-5f);
+}
+
+TEST_F(PhysicsScript, BodiesRestOnTheCollisionMeshOfAMesh) {
+  ScriptRunner runner(registerThroughPhysics);
+  ASSERT_EQ(runner.compile(R"(
+    float run() {
+      physicEngine world = createPhysicEngine(vector3(0, -9.8, 0), 0.0);
+      world.setCollisionMesh(createTeapot(), vector3(0, 0, 0), vector3(2, 2, 2));
+      physObject ball;
+      texture none;
+      world.addObjectForSprite(none, vector3(0, 8, 0), vector3(0, 0, 0), 0.5, ball);
+      world.step(0.0);
+      for (int frame = 1; frame <= 200; frame++) world.step(frame * 0.02);
+      return ball.getPosition().y;
+    }
+  )"), "");
+  // Without the teapot's triangles the ball would have fallen 190 units by now.
+  EXPECT_GT(runner.run<float>("float run()"), 0.5f);
 }
 
 }  // namespace
