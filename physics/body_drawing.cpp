@@ -14,8 +14,7 @@
 namespace {
 
 // The six facets of a unit cube centred on the body, in the order facet textures are
-// numbered: front (−z), left (−x), back (+z), right (+x), bottom (−y), top (+y); four
-// corners each, as a triangle strip.
+// numbered: front (−z), left (−x), back (+z), right (+x), bottom (−y), top (+y).
 struct Facet {
   float corners[4][3];
   float normal[3];
@@ -29,16 +28,20 @@ constexpr Facet kFacets[6] = {
     {{{-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}}, {0, 1, 0}},
 };
 
-// Strip order of the corners is (0,0) (1,0) (0,1) (1,1) in facet terms; the body's UV
-// table lists the corners bottom-left, bottom-right, top-left, top-right.
+// Corners are listed bottom left, bottom right, top left, top right as one faces the facet,
+// the order of the body's UV table; the strip takes them as bottom left, top left, bottom
+// right, top right, so its first triangle turns clockwise: the facet's front is outside.
+constexpr int kStripCorner[4] = {0, 2, 1, 3};
+
 void cubeVertices(const PhysicsBody& body, LitTexturedVertex (&out)[24]) {
   for (int f = 0; f < 6; ++f) {
     const float* uv = body.cubeUVs + (f < 4 ? 0 : 8);
+    const Facet& facet = kFacets[f];
     for (int k = 0; k < 4; ++k) {
-      const Facet& facet = kFacets[f];
-      out[f * 4 + k] = {facet.corners[k][0], facet.corners[k][1], facet.corners[k][2],
+      const int c = kStripCorner[k];
+      out[f * 4 + k] = {facet.corners[c][0], facet.corners[c][1], facet.corners[c][2],
                         facet.normal[0],     facet.normal[1],     facet.normal[2],
-                        kWhite,              uv[k * 2],           uv[k * 2 + 1]};
+                        kWhite,              uv[c * 2],           uv[c * 2 + 1]};
     }
   }
 }
