@@ -4,45 +4,14 @@
 
 #include <angelscript.h>
 
-#include <new>
 #include <span>
-#include <string>
 
 #include "physics/physics_natives.h"
 #include "scriptlib/handle_array.h"
+#include "scriptlib/handle_type.h"
 #include "scriptlib/registration_tables.h"
 
 namespace {
-
-template <class Handle>
-void constructHandle(void* memory) {
-  new (memory) Handle();
-}
-
-template <class Handle>
-void destructHandle(Handle* handle) {
-  handle->~Handle();
-}
-
-template <class Handle>
-Handle& assignHandle(const Handle& other, Handle* self) {
-  self->assign(other);
-  return *self;
-}
-
-template <class Handle>
-void registerHandleType(asIScriptEngine* engine, const char* name) {
-  requireRegistered(
-      engine->RegisterObjectType(name, sizeof(Handle), asOBJ_VALUE | asGetTypeTraits<Handle>()),
-      name);
-  const ScriptBehaviour behaviours[] = {
-      {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructHandle<Handle>)},
-      {asBEHAVE_DESTRUCT, "void f()", asFUNCTION(destructHandle<Handle>)}};
-  registerBehaviours(engine, name, behaviours);
-  const std::string assign = std::string(name) + " &opAssign(const " + name + " &in)";
-  const ScriptFunction assignment[] = {{assign.c_str(), asFUNCTION(assignHandle<Handle>)}};
-  registerMethods(engine, name, assignment);
-}
 
 // The natives take the handle as their first argument.
 void registerHandleMethods(asIScriptEngine* engine, const char* type,
@@ -56,10 +25,14 @@ void registerHandleMethods(asIScriptEngine* engine, const char* type,
 }  // namespace
 
 void registerPhysics(asIScriptEngine* engine) {
-  registerHandleType<PhysicEngineHandle>(engine, "physicEngine");
-  registerHandleType<PhysObjectHandle>(engine, "physObject");
-  registerHandleType<PhysEnvObjectHandle>(engine, "physEnvObject");
-  registerHandleType<PhysJointHandle>(engine, "physJoint");
+  registerHandleType<PhysicEngineHandle>(engine, "physicEngine",
+                                         "physicEngine &opAssign(const physicEngine &in)");
+  registerHandleType<PhysObjectHandle>(engine, "physObject",
+                                       "physObject &opAssign(const physObject &in)");
+  registerHandleType<PhysEnvObjectHandle>(engine, "physEnvObject",
+                                          "physEnvObject &opAssign(const physEnvObject &in)");
+  registerHandleType<PhysJointHandle>(engine, "physJoint",
+                                      "physJoint &opAssign(const physJoint &in)");
 
   const ScriptFunction functions[] = {
       {"physicEngine createPhysicEngine(vector3& in,float)", asFUNCTION(createPhysicEngine)}};
