@@ -59,24 +59,23 @@ bool parseFloat(const std::string& token, float& value) {
   return end != token.c_str() && *end == '\0' && std::isfinite(value);
 }
 
-std::string fault(const std::string& fileName, int line, const std::string& what) {
-  return fileName + ":" + std::to_string(line) + ": " + what + "; nothing loaded\n";
+BakedFault nothingLoaded(int line, const std::string& what) {
+  return {line, what + "; nothing loaded"};
 }
 
 }  // namespace
 
-BakedReadResult readBakedRecording(const char* text, const std::string& fileName,
-                                   const std::vector<bool>& invisible,
-                                   std::vector<BakedTrack>& tracks, std::string& message) {
+BakedReadResult readBakedRecording(const char* text, const std::vector<bool>& invisible,
+                                   std::vector<BakedTrack>& tracks, BakedFault& fault) {
   TokenReader reader(text);
   std::string token;
   long objectCount = 0;
   if (!reader.token(token) || !parseInt(token, objectCount)) {
-    message = fault(fileName, reader.lastLine(), "the file does not start with an object count");
+    fault = nothingLoaded(reader.lastLine(), "the file does not start with an object count");
     return BakedReadResult::Malformed;
   }
   if (objectCount != static_cast<long>(invisible.size())) {
-    message = fault(fileName, reader.lastLine(),
+    fault = nothingLoaded(reader.lastLine(),
                     "the recording has " + std::to_string(objectCount) +
                         " objects, the simulation " + std::to_string(invisible.size()));
     return BakedReadResult::CountDiffers;
@@ -88,13 +87,13 @@ BakedReadResult readBakedRecording(const char* text, const std::string& fileName
     const std::string which = "object " + std::to_string(body);
     long frameCount = 0;
     if (!reader.token(token) || !parseInt(token, frameCount) || frameCount < 0) {
-      message = fault(fileName, reader.lastLine(), "no frame count for " + which);
+      fault = nothingLoaded(reader.lastLine(), "no frame count for " + which);
       return BakedReadResult::Malformed;
     }
     if (frameCount > kBakedMaxFrames) {
       tracks.clear();
-      message = fileName + ":" + std::to_string(reader.lastLine()) + ": " + which + " has " +
-                token + " frames, more than 1000000; the recording is emptied\n";
+      fault = {reader.lastLine(),
+               which + " has " + token + " frames, more than 1000000; the recording is emptied"};
       return BakedReadResult::TooManyFrames;
     }
     BakedTrack& track = read[body];
@@ -102,7 +101,7 @@ BakedReadResult readBakedRecording(const char* text, const std::string& fileName
       float values[8];
       for (float& value : values) {
         if (!reader.token(token) || !parseFloat(token, value)) {
-          message = fault(fileName, reader.lastLine(),
+          fault = nothingLoaded(reader.lastLine(),
                           "frame " + std::to_string(frame) + " of " + which +
                               " is cut short or not a finite number");
           return BakedReadResult::Malformed;
@@ -114,7 +113,7 @@ BakedReadResult readBakedRecording(const char* text, const std::string& fileName
   }
   if (!reader.atEnd()) {
     reader.token(token);
-    message = fault(fileName, reader.lastLine(),
+    fault = nothingLoaded(reader.lastLine(),
                     "more data than the frame counts account for (frames of an invisible "
                     "object?)");
     return BakedReadResult::Malformed;

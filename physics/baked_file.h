@@ -5,8 +5,8 @@
 //
 // Use:
 //   std::vector<BakedTrack> tracks;
-//   std::string message;
-//   switch (readBakedRecording(text, "intro.baked", invisible, tracks, message)) { ... }
+//   BakedFault fault;
+//   switch (readBakedRecording(text, invisible, tracks, fault)) { ... }
 //   std::string file = writeBakedRecording(tracks, invisible);
 //
 // The reader trusts nothing: every token must be a whole number or a finite decimal, a
@@ -30,11 +30,16 @@ enum class BakedReadResult {
   Malformed,        // not a recording of these bodies; `tracks` untouched
 };
 
-// `invisible` has one entry per body of the simulation.  Every result but Loaded writes one
-// line naming the file and the line of the fault into `message`.
-BakedReadResult readBakedRecording(const char* text, const std::string& fileName,
-                                   const std::vector<bool>& invisible,
-                                   std::vector<BakedTrack>& tracks, std::string& message);
+// What is wrong with a file that was not loaded, and on which line.
+struct BakedFault {
+  int line = 0;
+  std::string text;
+};
+
+// `invisible` has one entry per body of the simulation.  Every result but Loaded describes
+// the fault in `fault`.
+BakedReadResult readBakedRecording(const char* text, const std::vector<bool>& invisible,
+                                   std::vector<BakedTrack>& tracks, BakedFault& fault);
 
 // The file text of a recording: one track per body, invisible bodies left out.
 std::string writeBakedRecording(const std::vector<BakedTrack>& tracks,

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "core/demo_folder.h"
+#include "core/diagnostics.h"
 #include "physics/baked_file.h"
 #include "physics/body_drawing.h"
 #include "physics/tokamak_simulation.h"
 #include "scriptlib/math_types.h"
-#include "scriptlib/script_file_path.h"
+#include "store/current_script_folder.h"
 #include "scriptlib/script_text_file.h"
 
 namespace {
@@ -16,18 +18,26 @@ namespace {
 // The most points one trail is sampled at, so a tiny sample interval cannot stall a frame.
 constexpr int kMaxTrailPoints = 4096;
 
+void warn(const std::string& file, int line, const std::string& text) {
+  Diagnostic diagnostic;
+  diagnostic.severity = Severity::warning;
+  diagnostic.file = file;
+  diagnostic.line = line;
+  diagnostic.text = text;
+  reportDiagnostic(diagnostic);
+}
+
+// Beside the scriplet, as the store reads it back.
 void writeRecordingFile(const std::string& id, const std::string& text) {
-  const std::string name = id + ".baked";
-  const std::string path = scriptOutputPath(name);
+  const std::string name = currentScriptFolder + id + ".baked";
+  const std::string path = writableDemoPath(name);
   if (path.empty()) {
-    std::printf("bake: \"%s\" is not a file name under the demo folder; the recording is kept "
-                "in memory only\n",
-                name.c_str());
+    refuseDemoPath(name, "bake");
     return;
   }
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
-    std::printf("bake: cannot write \"%s\"; the recording is kept in memory only\n", path.c_str());
+    warn(name, 0, "bake cannot write the recording; it is kept in memory only");
     return;
   }
   std::fwrite(text.data(), 1, text.size(), file);
@@ -97,9 +107,9 @@ void TokamakSimulation::loadBaked(const std::string& id) {
   const std::string name = id + ".baked";
   RwTextHandle text;
   if (!loadScriptText(name, text)) return;
-  std::string message;
-  readBakedRecording(text.get(), name, invisibleFlags(), bakedTracks, message);
-  if (!message.empty()) std::fputs(message.c_str(), stdout);
+  BakedFault fault;
+  if (readBakedRecording(text.get(), invisibleFlags(), bakedTracks, fault) != BakedReadResult::Loaded)
+    warn(currentScriptFolder + name, fault.line, fault.text);
 }
 
 void TokamakSimulation::getObjectCoords(float t, int index, vectorN& out, int offset) {

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data + 3), size - 3);
 
   std::vector<BakedTrack> tracks;
-  std::string message;
-  if (readBakedRecording(text.c_str(), "fuzz.baked", invisible, tracks, message) !=
+  BakedFault fault;
+  if (readBakedRecording(text.c_str(), invisible, tracks, fault) !=
       BakedReadResult::Loaded)
     return 0;
   for (BakedTrack& track : tracks) {

@@ -125,12 +125,10 @@ TEST_F(BakedPhysics, AZeroIntervalLeavesAnEmptyFileAndNoRecording) {
 TEST_F(BakedPhysics, RecordingsAreWrittenUnderTheDemoFolderOnly) {
   for (const char* id : {"../escape", "/tmp/absolute", "sub\\..\\..\\up"}) {
     Tower tower;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     tower.world.bake(0.0f, 0.1f, 0.01f, id);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "bake: \"" + std::string(id) +
-                  ".baked\" is not a file name under the demo folder; the recording is kept in "
-                  "memory only\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string(id) + ".baked: warning: bake refused: the name leaves the demo's folder\n");
     EXPECT_FALSE(tower.world.bakedTracks.empty()) << id;
   }
   EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "escape.baked"));
@@ -144,16 +142,18 @@ TEST_F(BakedPhysics, LoadFailuresLeaveTheLiveSimulationOrEmptyIt) {
   EXPECT_TRUE(tower.world.bakedTracks.empty());
 
   std::ofstream("few.baked") << "2 0 0";
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   tower.world.loadBaked("few");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "few.baked:1: the recording has 2 objects, the simulation 6; nothing loaded\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "few.baked:1: warning: the recording has 2 objects, the simulation 6; nothing loaded\n");
   EXPECT_TRUE(tower.world.bakedTracks.empty());
 
   std::ofstream("huge.baked") << "6 0 0 0 0 2000000";
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   tower.world.loadBaked("huge");
-  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "huge.baked:1: warning: object 4 has 2000000 frames, more than 1000000; the recording "
+            "is emptied\n");
   EXPECT_TRUE(tower.world.bakedTracks.empty());
 }
 

@@ -125,17 +125,17 @@ TEST_F(PhysicsScript, EveryDeclarationRunsAndEmptyHandlesDoNothing) {
     }
   )"), "");
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   EXPECT_EQ(runner.run<int>("int run()"), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "getObjectCoords failsafe 1\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "../refused.baked: warning: bake refused: the name leaves the demo's folder\n");
   const Calls drawn = calls();
   EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "DrawPrimitiveUP(5, 2, 36)"), 18);  // 3 cubes
   // The teapot body and the teapot environment body.
   EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(),
                           [](const std::string& c) { return c.rfind("DrawIndexedPrimitive", 0) == 0; }),
             2);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "getObjectCoords failsafe 1\n"
-            "bake: \"../refused.baked\" is not a file name under the demo folder; the recording "
-            "is kept in memory only\n");
   activeStore = nullptr;
 }
 
