@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/register_audio.h"
+#include "physics/register_physics.h"
 #include "render/effects/register_effects.h"
 #include "render/geometry/register_geometry.h"
 #include "render/partition/register_partition.h"
@@ -37,12 +38,14 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"fonts", registerFonts},
     {"render state and camera", registerRenderState},
     {"post-processing", registerPost},
+    {"physics", registerPhysics},
     {"audio", registerAudio},
     {"space partition", registerPartition},
     {"texture arrays", registerTextureArray},
     {"mesh arrays", registerMeshArray},
     {"PRT", registerPrt},
     {"PRT arrays", registerPrtArray},
+    {"physics arrays", registerPhysicsArray},
     {"timeline functions", registerTimelineFunctions},
     {"script host natives", registerScriptHostNatives},
     {"global functions", registerGlobalFunctions},

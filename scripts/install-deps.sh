@@ -24,6 +24,8 @@ packages=(
   libimgui-dev
   # effects: HLSL -> SPIR-V -> GLSL
   glslang-dev spirv-cross libspirv-cross-c-shared-dev spirv-headers
+  # rigid-body solver of the physics scenes
+  libbullet-dev
   # music and sound
   libopenmpt-dev libsndfile1-dev libkissfft-dev
   # the desktop tests: a virtual X server, real mouse clicks, screenshots of the root window
