@@ -132,17 +132,21 @@ struct EffectImpl {
       if (s.state->target == StateTarget::PixelShader) calls[1] = &s.shader;
     }
     if (!calls[0] && !calls[1]) return true;  // fixed-function pass
-    if (!calls[0] || !calls[1]) {
+    if (!calls[1]) {
       *errors += "pass '" + rp->pass->name +
-                 "': a pass needs both a vertex and a pixel shader, or neither\n";
+                 "': a vertex shader over the fixed-function pixel stage is not supported; "
+                 "give the pass a pixel shader too\n";
       return false;
     }
+    // A pass without a vertex shader runs the fixed-function vertex stage in front of the
+    // pixel shader.
     CompiledStage stages[2];
-    const ShaderStage kinds[2] = {ShaderStage::Vertex, ShaderStage::Pixel};
+    const ShaderStage kinds[2] = {
+        ShaderStage::Vertex, calls[0] ? ShaderStage::Pixel : ShaderStage::PixelAfterFixedFunction};
     const char* blocks[2] = {"fx_vs", "fx_ps"};
     for (int i = 0; i < 2; ++i)
-      if (!compileStage(source.shaderCode, calls[i]->function, kinds[i], blocks[i], &stages[i],
-                        errors))
+      if (calls[i] && !compileStage(source.shaderCode, calls[i]->function, kinds[i], blocks[i],
+                                    &stages[i], errors))
         return false;
     gfx::ProgramSource programSource{stages[0].glsl, stages[1].glsl, stages[0].attributes};
     std::string linkErrors;
@@ -152,6 +156,7 @@ struct EffectImpl {
       return false;
     }
     for (int i = 0; i < 2; ++i) {
+      if (!calls[i]) continue;
       size_t argument = 0;
       for (const std::string& member : stages[i].blockMembers) {
         UniformBinding u;

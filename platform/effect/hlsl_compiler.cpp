@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <map>
+#include <regex>
 #include <mutex>
 #include <optional>
 #include <spirv_cross/spirv_glsl.hpp>
@@ -81,6 +82,45 @@ bool toSpirv(const std::string& code, const std::string& entry, ShaderStage stag
   return true;
 }
 
+// The fixed-function vertex stage's output for a pixel input semantic, empty when it has none.
+std::string fixedFunctionOutput(const std::string& semantic) {
+  if (semantic == "COLOR0") return "ff_vDiffuse";
+  if (semantic == "COLOR1") return "ff_vSpecular";
+  if (semantic.size() == 9 && semantic.rfind("TEXCOORD", 0) == 0 && semantic[8] <= '7')
+    return "ff_vTexCoord" + semantic.substr(8);
+  return {};
+}
+
+// Turns the pixel function's inputs into globals filled from the fixed-function vertex
+// stage's vec4 outputs before the function runs.
+bool readFixedFunctionOutputs(std::string* glsl, std::string* errors) {
+  static const std::regex input(R"((?:layout\(location = \d+\) )?in (float|vec[234]) v_(\w+);)");
+  static const std::regex mainFunction(R"(\bvoid main\()");
+  static const char* kSwizzle[] = {"", ".x", ".xy", ".xyz", ""};
+  std::string declarations, copies, result;
+  auto begin = std::sregex_iterator(glsl->begin(), glsl->end(), input);
+  size_t last = 0;
+  for (auto it = begin; it != std::sregex_iterator(); ++it) {
+    const std::string type = (*it)[1], semantic = (*it)[2];
+    const std::string output = fixedFunctionOutput(semantic);
+    if (output.empty()) {
+      *errors += "pixel input semantic '" + semantic +
+                 "' has no value without a vertex shader (COLOR0, COLOR1 and TEXCOORD0-7 have)\n";
+      return false;
+    }
+    const int size = type == "float" ? 1 : type[3] - '0';
+    result += glsl->substr(last, size_t(it->position()) - last) + type + " v_" + semantic + ";";
+    last = size_t(it->position() + it->length());
+    if (declarations.find(" " + output + ";") == std::string::npos)
+      declarations += "in vec4 " + output + ";\n";
+    copies += "    v_" + semantic + " = " + output + kSwizzle[size] + ";\n";
+  }
+  result += glsl->substr(last);
+  result = std::regex_replace(result, mainFunction, "void fx_main(");
+  *glsl = result + declarations + "void main()\n{\n" + copies + "    fx_main();\n}\n";
+  return true;
+}
+
 std::string semanticOf(const spirv_cross::CompilerGLSL& c, spirv_cross::ID id) {
   return normalSemantic(c.get_decoration_string(id, spv::DecorationHlslSemanticGOOGLE));
 }
@@ -136,6 +176,8 @@ bool toGlsl(const std::vector<uint32_t>& spirv, ShaderStage stage, const std::st
   for (const auto& sampler : resources.sampled_images) out->samplers.push_back(sampler.name);
 
   out->glsl = compiler.compile();
+  if (stage == ShaderStage::PixelAfterFixedFunction && !readFixedFunctionOutputs(&out->glsl, errors))
+    return false;
   if (!positionOutput.empty()) {
     // The vertex function writes POSITION as an ordinary output; the rasteriser needs it in
     // gl_Position.  main() is the last function SPIRV-Cross writes.

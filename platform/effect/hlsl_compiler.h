@@ -19,7 +19,9 @@
 
 namespace fx {
 
-enum class ShaderStage { Vertex, Pixel };
+// A pixel function behind the fixed-function vertex stage reads that stage's outputs
+// (ff_vDiffuse, ff_vSpecular, ff_vTexCoord0..7) by semantic instead of a vertex function's.
+enum class ShaderStage { Vertex, Pixel, PixelAfterFixedFunction };
 
 struct CompiledStage {
   std::string glsl;

@@ -34,8 +34,21 @@ struct GlHookedProgram : HookedProgram {
   struct Uniform {
     GLenum type;
     GLint size;
+    std::string name;
   };
-  std::map<GLint, Uniform> uniforms;
+  std::map<GLint, Uniform> uniforms;  // by location in `program`
+
+  // A program given without a vertex stage runs the fixed-function vertex pipeline of the
+  // states of each draw: one linked program per fixed-function key.  `program` is the one
+  // linked for the default states; it gives the locations the caller sets uniforms by.
+  bool fixedFunctionVertex = false;
+  std::string fragment;  // wrapped, for linking further keys
+  std::unordered_map<FixedFunctionKey, std::unique_ptr<GlProgram>, FixedFunctionKeyHash> variants;
+  struct Value {
+    std::vector<float> floats;
+    std::vector<int> ints;
+  };
+  std::map<GLint, Value> values;  // what was set, by location in `program`, for later keys
 };
 
 // One streaming buffer for data drawn from user memory.
@@ -94,6 +107,18 @@ class GlBackend final : public Backend {
   // program has no such uniform or the context is gone.
   const GlHookedProgram::Uniform* useHookedUniform(HookedProgram* program, int location);
   GlProgram* fixedFunctionProgram(const DeviceState& state, const VertexLayout& layout, bool points);
+  // The program a hooked program draws with under the current states.
+  GlProgram* hookedProgramFor(GlHookedProgram& hooked, const DeviceState& state,
+                              const VertexLayout& layout, bool points);
+  // Links the fixed-function vertex stage of `key` with a hooked program's pixel stage.
+  std::unique_ptr<GlProgram> linkWithFixedFunctionVertex(const FixedFunctionKey& key,
+                                                         const std::string& fragment,
+                                                         std::string* errors);
+  // Uploads a value set through the hook into one linked program of a hooked program.
+  void uploadHookedValue(GlProgram& target, const GlHookedProgram::Uniform& uniform,
+                         const GlHookedProgram::Value& value);
+  // Keeps a value set on a program without a vertex stage for all its linked programs.
+  void shareWithVariants(HookedProgram* program, int location, GlHookedProgram::Value value);
   void uploadFixedFunctionUniforms(GlProgram& program, const DeviceState& state,
                                    const VertexLayout& layout);
   void uploadConventionUniforms(GlProgram& program, const DeviceState& state);

@@ -345,7 +345,7 @@ void GlBackend::draw(const DeviceState& state, const DrawCall& call) {
   GlProgram* program;
   const bool points = call.primitiveType == D3DPT_POINTLIST;
   if (state.program) {
-    program = &static_cast<GlHookedProgram*>(state.program)->program;
+    program = hookedProgramFor(*static_cast<GlHookedProgram*>(state.program), state, *call.layout, points);
   } else if (keyVersion_ == state.version && keyLayout_ == call.layout && keyPoints_ == points &&
              keyProgram_) {
     program = keyProgram_;

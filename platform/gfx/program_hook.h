@@ -16,6 +16,13 @@
 //   gfx::releaseProgram(p);
 // Sampler uniforms take the number of the device sampler they read (SetTexture stage and
 // SetSamplerState sampler).  GLSL version 330 core; no main() wrapper is needed.
+//
+// A source with an empty `vertex` puts the fixed-function vertex pipeline of each draw's
+// states (transforms or pre-transformed positions, lighting, fog, texture coordinate
+// generation and transforms) in front of the fragment program, which then reads
+//   vec4 ff_vDiffuse, ff_vSpecular      the lit (or vertex) colours
+//   vec4 ff_vTexCoord0..7               stage n's coordinates, whatever texture is bound
+// as `in` variables; `attributes` is not used.
 #pragma once
 
 #include <string>

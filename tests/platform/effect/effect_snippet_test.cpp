@@ -1,0 +1,111 @@
+// Effect files in the styles demo makers bring, one snippet per construct: each is compiled,
+// drawn over the whole target as a pre-transformed quad (vertex colour kDiffuse, texture
+// coordinates 0..1, the parameter `Image` holding a 2 x 2 texture whose left texels are kLeft
+// and right texels kRight, point-sampled) and checked at a left and a right pixel against
+// the value its formulas give with 8-bit unsigned-normalised channels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/effect/effect.h"
+#include "tests/platform/gfx/offscreen_device.h"
+
+namespace {
+
+constexpr D3DCOLOR kDiffuse = 0xFF336699, kLeft = 0xFF804020, kRight = 0xFF2040C0;
+
+// Channel c (16 red, 8 green, 0 blue) of an ARGB colour as 0..1.
+double channel(D3DCOLOR c, int shift) { return double((c >> shift) & 0xFF) / 255.0; }
+
+// The 8-bit colour of floating-point channels, rounded as the device stores them.
+D3DCOLOR rgb(double r, double g, double b) {
+  auto unorm = [](double v) { return D3DCOLOR(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+  return unorm(r) << 16 | unorm(g) << 8 | unorm(b);
+}
+D3DCOLOR scaled(D3DCOLOR c, double f) {
+  return rgb(channel(c, 16) * f, channel(c, 8) * f, channel(c, 0) * f);
+}
+
+struct Snippet {
+  const char* name;
+  const char* effect;
+  D3DCOLOR left, right;  // expected at pixels (3, 8) and (12, 8)
+};
+
+const char* const kSamplerDeclaration = R"(
+texture Image;
+sampler2D ImageSampler = sampler_state { Texture = <Image>; MinFilter = Point; MagFilter = Point; };
+)";
+
+const Snippet kSnippets[] = {
+    {"PixelShaderOnlyPostEffect", R"(
+float Strength = 0.5;
+float4 Post(float2 uv : TEXCOORD0) : COLOR0 { return tex2D(ImageSampler, uv) * Strength; }
+technique T { pass P { PixelShader = compile ps_2_0 Post(); } }
+)",
+     scaled(kLeft, 0.5), scaled(kRight, 0.5)},
+    {"PixelShaderOnlyReadsVertexColour", R"(
+float4 Tinted(float4 c : COLOR0, float2 uv : TEXCOORD0) : COLOR { return c * tex2D(ImageSampler, uv).a; }
+technique T { pass P { VertexShader = NULL; PixelShader = compile ps_2_0 Tinted(); } }
+)",
+     kDiffuse & 0xFFFFFF, kDiffuse & 0xFFFFFF},
+};
+
+class EffectSnippet : public ::testing::TestWithParam<Snippet> {};
+
+IDirect3DTexture9* leftRightTexture(IDirect3DDevice9* device) {
+  IDirect3DTexture9* texture = nullptr;
+  if (device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr) !=
+      D3D_OK)
+    return nullptr;
+  D3DLOCKED_RECT locked;
+  texture->LockRect(0, &locked, nullptr, 0);
+  for (int y = 0; y < 2; ++y) {
+    auto* row = reinterpret_cast<DWORD*>(static_cast<char*>(locked.pBits) + y * locked.Pitch);
+    row[0] = kLeft;
+    row[1] = kRight;
+  }
+  texture->UnlockRect(0);
+  return texture;
+}
+
+TEST_P(EffectSnippet, CompilesAndDraws) {
+  const Snippet& snippet = GetParam();
+  OffscreenDevice d(16, 16);
+  ASSERT_TRUE(d);
+  const std::string text = std::string(kSamplerDeclaration) + snippet.effect;
+  ID3DXEffect* effect = nullptr;
+  std::string errors;
+  ASSERT_EQ(D3DXCreateEffect(d.get(), text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr,
+                             &effect, &errors),
+            D3D_OK)
+      << errors;
+  IDirect3DTexture9* texture = leftRightTexture(d.get());
+  ASSERT_TRUE(texture);
+  effect->SetTexture(effect->GetParameterByName(nullptr, "Image"), texture);
+
+  d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  const ScreenVertex quad[4] = {{0, 0, 0.5f, 1, kDiffuse, 0, 0},
+                                {16, 0, 0.5f, 1, kDiffuse, 1, 0},
+                                {0, 16, 0.5f, 1, kDiffuse, 0, 1},
+                                {16, 16, 0.5f, 1, kDiffuse, 1, 1}};
+  d->SetFVF(kScreenVertexFvf);
+  UINT passes = 0;
+  ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+  for (UINT i = 0; i < passes; ++i) {
+    effect->BeginPass(i);
+    d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
+    effect->EndPass();
+  }
+  effect->End();
+  EXPECT_TRUE(colorNear(d.pixel(3, 8), snippet.left, 1)) << std::hex << d.pixel(3, 8);
+  EXPECT_TRUE(colorNear(d.pixel(12, 8), snippet.right, 1)) << std::hex << d.pixel(12, 8);
+  effect->Release();
+  texture->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Snippets, EffectSnippet, ::testing::ValuesIn(kSnippets),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
