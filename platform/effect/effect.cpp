@@ -132,17 +132,11 @@ struct EffectImpl {
       if (s.state->target == StateTarget::PixelShader) calls[1] = &s.shader;
     }
     if (!calls[0] && !calls[1]) return true;  // fixed-function pass
-    if (!calls[1]) {
-      *errors += "pass '" + rp->pass->name +
-                 "': a vertex shader over the fixed-function pixel stage is not supported; "
-                 "give the pass a pixel shader too\n";
-      return false;
-    }
-    // A pass without a vertex shader runs the fixed-function vertex stage in front of the
-    // pixel shader.
+    // A pass with one shader runs the fixed-function stage in place of the other.
     CompiledStage stages[2];
     const ShaderStage kinds[2] = {
-        ShaderStage::Vertex, calls[0] ? ShaderStage::Pixel : ShaderStage::PixelAfterFixedFunction};
+        calls[1] ? ShaderStage::Vertex : ShaderStage::VertexBeforeFixedFunction,
+        calls[0] ? ShaderStage::Pixel : ShaderStage::PixelAfterFixedFunction};
     const char* blocks[2] = {"fx_vs", "fx_ps"};
     for (int i = 0; i < 2; ++i)
       if (calls[i] && !compileStage(source.shaderCode, calls[i]->function, kinds[i], blocks[i],

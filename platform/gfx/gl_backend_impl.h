@@ -20,7 +20,8 @@ namespace gfx {
 struct GlProgram {
   GLuint name = 0;
   std::vector<std::pair<GLint, Semantic>> inputs;  // attribute location -> meaning
-  bool fixedFunction = false;
+  bool fixedFunction = false;  // takes the fixed-function uniforms
+  bool vertexFromHook = false;  // clip planes and point size follow a hooked vertex program
   uint64_t uploadedVersion = 0;  // DeviceState::version last uploaded
   // Locations of the device-owned uniforms, -1 when absent.
   GLint clipFixupScale = -1, clipFixupOffset = -1, clipPlanes = -1;
@@ -38,11 +39,12 @@ struct GlHookedProgram : HookedProgram {
   };
   std::map<GLint, Uniform> uniforms;  // by location in `program`
 
-  // A program given without a vertex stage runs the fixed-function vertex pipeline of the
-  // states of each draw: one linked program per fixed-function key.  `program` is the one
+  // A program given without one of its two stages runs the fixed-function one of each draw's
+  // states in its place: one linked program per fixed-function key.  `program` is the one
   // linked for the default states; it gives the locations the caller sets uniforms by.
-  bool fixedFunctionVertex = false;
-  std::string fragment;  // wrapped, for linking further keys
+  enum class Generated { None, VertexStage, PixelStage } generated = Generated::None;
+  std::string vertex, fragment;  // the given stage, wrapped, for linking further keys
+  std::vector<std::pair<std::string, GLint>> bindings;  // of the given vertex stage
   std::unordered_map<FixedFunctionKey, std::unique_ptr<GlProgram>, FixedFunctionKeyHash> variants;
   struct Value {
     std::vector<float> floats;
@@ -110,10 +112,9 @@ class GlBackend final : public Backend {
   // The program a hooked program draws with under the current states.
   GlProgram* hookedProgramFor(GlHookedProgram& hooked, const DeviceState& state,
                               const VertexLayout& layout, bool points);
-  // Links the fixed-function vertex stage of `key` with a hooked program's pixel stage.
-  std::unique_ptr<GlProgram> linkWithFixedFunctionVertex(const FixedFunctionKey& key,
-                                                         const std::string& fragment,
-                                                         std::string* errors);
+  // Links a hooked program's given stage with the fixed-function stage of `key`.
+  std::unique_ptr<GlProgram> linkVariant(const GlHookedProgram& hooked, const FixedFunctionKey& key,
+                                         std::string* errors);
   // Uploads a value set through the hook into one linked program of a hooked program.
   void uploadHookedValue(GlProgram& target, const GlHookedProgram::Uniform& uniform,
                          const GlHookedProgram::Value& value);

@@ -178,10 +178,12 @@ void locateConventionUniforms(GlProgram& program, const char* planes) {
 }
 
 // Renames the program's main so the device's own main can run it and then put its
-// conventions on gl_Position (and clip-space user planes on gl_ClipDistance).
-std::string wrapVertexSource(const std::string& source) {
+// conventions on gl_Position (and clip-space user planes on gl_ClipDistance); `handOver`
+// feeds a generated pixel stage (see fixedFunctionHandOver).
+std::string wrapVertexSource(const std::string& source, const std::string& handOver = {}) {
   static const std::regex mainFunction(R"(\bvoid\s+main\s*\()");
   std::string wrapped = std::regex_replace(source, mainFunction, "void quill_hookedMain(");
+  wrapped += handOver;
   wrapped +=
       "\nuniform vec4 ff_ClipFixupScale;\n"
       "uniform vec4 ff_ClipFixupOffset;\n"
@@ -194,7 +196,8 @@ std::string wrapVertexSource(const std::string& source) {
       "  gl_ClipDistance[2] = dot(quill_clip, quill_ClipPlane[2]);\n"
       "  gl_ClipDistance[3] = dot(quill_clip, quill_ClipPlane[3]);\n"
       "  gl_ClipDistance[4] = dot(quill_clip, quill_ClipPlane[4]);\n"
-      "  gl_ClipDistance[5] = dot(quill_clip, quill_ClipPlane[5]);\n"
+      "  gl_ClipDistance[5] = dot(quill_clip, quill_ClipPlane[5]);\n" +
+      std::string(handOver.empty() ? "" : "  ff_handOver(quill_clip);\n") +
       "  gl_Position = quill_clip * ff_ClipFixupScale + quill_clip.w * ff_ClipFixupOffset;\n"
       "}\n";
   return wrapped;
@@ -440,19 +443,27 @@ void uploadInts(GLint location, const GlHookedProgram::Uniform& uniform, const i
 
 }  // namespace
 
-std::unique_ptr<GlProgram> GlBackend::linkWithFixedFunctionVertex(const FixedFunctionKey& key,
-                                                                  const std::string& fragment,
-                                                                  std::string* errors) {
-  const FixedFunctionProgram generated = generateFixedFunctionProgram(vertexStageKey(key));
+std::unique_ptr<GlProgram> GlBackend::linkVariant(const GlHookedProgram& hooked,
+                                                  const FixedFunctionKey& key, std::string* errors) {
   auto program = std::make_unique<GlProgram>();
   program->fixedFunction = true;
-  program->name = linkProgram(generated.vertexSource, fragment, {}, errors);
+  if (hooked.generated == GlHookedProgram::Generated::VertexStage) {
+    const FixedFunctionProgram generated = generateFixedFunctionProgram(vertexStageKey(key));
+    program->name = linkProgram(generated.vertexSource, hooked.fragment, {}, errors);
+    for (const FixedFunctionAttribute& a : generated.attributes)
+      program->inputs.emplace_back(a.location, fixedFunctionSemantic(a.location));
+  } else {
+    const FixedFunctionProgram generated = generateFixedFunctionProgram(key);
+    program->vertexFromHook = true;
+    program->name = linkProgram(wrapVertexSource(hooked.vertex, fixedFunctionHandOver(key)),
+                                generated.fragmentSource, hooked.bindings, errors);
+    for (size_t i = 0; i < hooked.bindings.size(); ++i)
+      program->inputs.push_back(hooked.program.inputs[i]);
+  }
   if (!program->name) return program;
-  for (const FixedFunctionAttribute& a : generated.attributes)
-    program->inputs.emplace_back(a.location, fixedFunctionSemantic(a.location));
   glUseProgram(program->name);
   currentProgram_ = program.get();
-  locateConventionUniforms(*program, "ff_ClipPlane");
+  locateConventionUniforms(*program, program->vertexFromHook ? "quill_ClipPlane" : "ff_ClipPlane");
   program->alphaFunc = glGetUniformLocation(program->name, "quill_AlphaFunc");
   program->alphaRef = glGetUniformLocation(program->name, "quill_AlphaRef");
   forEachActiveUniform(program->name, [&](const std::string& name, GLint, GLenum, GLint at) {
@@ -460,18 +471,23 @@ std::unique_ptr<GlProgram> GlBackend::linkWithFixedFunctionVertex(const FixedFun
     if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) base.resize(base.size() - 3);
     program->uniforms[base] = at;
   });
+  for (int stage = 0; stage < FixedFunctionKey::kStageCount; ++stage) {
+    const GLint sampler = glGetUniformLocation(program->name, ("ff_Texture" + std::to_string(stage)).c_str());
+    if (sampler >= 0) glUniform1i(sampler, stage);
+  }
   return program;
 }
 
 GlProgram* GlBackend::hookedProgramFor(GlHookedProgram& hooked, const DeviceState& state,
                                        const VertexLayout& layout, bool points) {
-  if (!hooked.fixedFunctionVertex) return &hooked.program;
-  const FixedFunctionKey key = vertexStageKey(buildKey(state, layout, points));
+  if (hooked.generated == GlHookedProgram::Generated::None) return &hooked.program;
+  FixedFunctionKey key = buildKey(state, layout, points);
+  if (hooked.generated == GlHookedProgram::Generated::VertexStage) key = vertexStageKey(key);
   auto found = hooked.variants.find(key);
   if (found != hooked.variants.end()) return found->second.get();
   std::string errors;
-  std::unique_ptr<GlProgram> variant = linkWithFixedFunctionVertex(key, hooked.fragment, &errors);
-  if (!variant->name) std::fprintf(stderr, "Fixed-function vertex stage failed:\n%s\n", errors.c_str());
+  std::unique_ptr<GlProgram> variant = linkVariant(hooked, key, &errors);
+  if (!variant->name) std::fprintf(stderr, "Program with a fixed-function stage failed:\n%s\n", errors.c_str());
   else
     for (const auto& [location, value] : hooked.values)
       uploadHookedValue(*variant, hooked.uniforms.at(location), value);
@@ -491,23 +507,24 @@ HookedProgram* GlBackend::createProgram(const ProgramSource& source, std::string
   if (!alive_) return nullptr;
   shell::makeContextCurrent(window_);
   auto hooked = std::make_unique<GlHookedProgram>(this);
-  if (source.vertex.empty()) {
-    hooked->fixedFunctionVertex = true;
+  for (const auto& [name, semantic] : source.attributes) {
+    const GLint location = GLint(hooked->bindings.size());
+    if (location >= 16) break;
+    hooked->bindings.emplace_back(name, location);
+    hooked->program.inputs.emplace_back(location, semantic);
+  }
+  if (source.vertex.empty() || source.fragment.empty()) {
+    hooked->generated = source.vertex.empty() ? GlHookedProgram::Generated::VertexStage
+                                              : GlHookedProgram::Generated::PixelStage;
+    hooked->vertex = source.vertex;
     hooked->fragment = wrapFragmentSource(source.fragment);
-    std::unique_ptr<GlProgram> linked = linkWithFixedFunctionVertex(FixedFunctionKey(), hooked->fragment, errors);
+    std::unique_ptr<GlProgram> linked = linkVariant(*hooked, FixedFunctionKey(), errors);
+    currentProgram_ = nullptr;
     if (!linked->name) return nullptr;
     hooked->program = std::move(*linked);
-    currentProgram_ = nullptr;
   } else {
-    std::vector<std::pair<std::string, GLint>> bindings;
-    for (const auto& [name, semantic] : source.attributes) {
-      const GLint location = GLint(bindings.size());
-      if (location >= 16) break;
-      bindings.emplace_back(name, location);
-      hooked->program.inputs.emplace_back(location, semantic);
-    }
-    hooked->program.name =
-        linkProgram(wrapVertexSource(source.vertex), wrapFragmentSource(source.fragment), bindings, errors);
+    hooked->program.name = linkProgram(wrapVertexSource(source.vertex), wrapFragmentSource(source.fragment),
+                                       hooked->bindings, errors);
     if (!hooked->program.name) return nullptr;
     locateConventionUniforms(hooked->program, "quill_ClipPlane");
     hooked->program.alphaFunc = glGetUniformLocation(hooked->program.name, "quill_AlphaFunc");
@@ -548,7 +565,7 @@ const GlHookedProgram::Uniform* GlBackend::useHookedUniform(HookedProgram* progr
 
 void GlBackend::shareWithVariants(HookedProgram* program, int location, GlHookedProgram::Value value) {
   auto* hooked = static_cast<GlHookedProgram*>(program);
-  if (!hooked->fixedFunctionVertex) return;
+  if (hooked->generated == GlHookedProgram::Generated::None) return;
   const GlHookedProgram::Uniform& uniform = hooked->uniforms.at(location);
   GlHookedProgram::Value& kept = hooked->values[location] = std::move(value);
   for (auto& [key, variant] : hooked->variants)

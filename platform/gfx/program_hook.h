@@ -22,7 +22,11 @@
 // generation and transforms) in front of the fragment program, which then reads
 //   vec4 ff_vDiffuse, ff_vSpecular      the lit (or vertex) colours
 //   vec4 ff_vTexCoord0..7               stage n's coordinates, whatever texture is bound
-// as `in` variables; `attributes` is not used.
+// as `in` variables; `attributes` is not used.  A source with an empty `fragment` puts the
+// fixed-function pixel stage (texture stages, specular add, fog, alpha test) behind the vertex
+// program, which declares and writes the globals
+//   vec4 ff_oDiffuse, ff_oSpecular, ff_oTexCoord[8]; float ff_oFog;
+// stage n samples with ff_oTexCoord[its TEXCOORDINDEX].
 #pragma once
 
 #include <string>

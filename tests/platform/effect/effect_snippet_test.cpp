@@ -26,6 +26,11 @@ D3DCOLOR rgb(double r, double g, double b) {
 D3DCOLOR scaled(D3DCOLOR c, double f) {
   return rgb(channel(c, 16) * f, channel(c, 8) * f, channel(c, 0) * f);
 }
+// a * b * f per channel (MODULATE of two colours).
+D3DCOLOR modulated(D3DCOLOR a, D3DCOLOR b, double f) {
+  return rgb(channel(a, 16) * channel(b, 16) * f, channel(a, 8) * channel(b, 8) * f,
+             channel(a, 0) * channel(b, 0) * f);
+}
 
 struct Snippet {
   const char* name;
@@ -50,6 +55,20 @@ float4 Tinted(float4 c : COLOR0, float2 uv : TEXCOORD0) : COLOR { return c * tex
 technique T { pass P { VertexShader = NULL; PixelShader = compile ps_2_0 Tinted(); } }
 )",
      kDiffuse & 0xFFFFFF, kDiffuse & 0xFFFFFF},
+    {"VertexShaderOnlyOverTextureStages", R"(
+struct VOut { float4 pos : POSITION; float4 c : COLOR0; float2 uv : TEXCOORD0; };
+VOut ToClip(float4 p : POSITION, float4 c : COLOR0, float2 uv : TEXCOORD0) {
+  VOut o;
+  o.pos = float4(p.x / 8 - 1, 1 - p.y / 8, 0.5, 1);  // the quad's pixels to clip space
+  o.c = c * 0.5;
+  o.uv = uv;
+  return o;
+}
+technique T { pass P { VertexShader = compile vs_2_0 ToClip();
+  Texture[0] = <Image>; MinFilter[0] = Point; MagFilter[0] = Point;
+  ColorOp[0] = Modulate; ColorArg1[0] = Texture; ColorArg2[0] = Diffuse; } }
+)",
+     modulated(kLeft, kDiffuse, 0.5), modulated(kRight, kDiffuse, 0.5)},
 };
 
 class EffectSnippet : public ::testing::TestWithParam<Snippet> {};
