@@ -12,7 +12,8 @@
 //   RwDataHandler_Texture        bool dynamic = false
 //   RwDataHandler_Mesh           bool systemMemory, computeNormals, addTangents,
 //                                addTangentsAndBinormals; uint32_t materialCount (written by load)
-//   RwDataHandler_Effect         std::string text (empty, not written by load)
+//   RwDataHandler_Effect         std::string text (empty, not written by load), name (the
+//                                file's store name, for messages and includes)
 //   RwDataHandler_VolumeTexture, RwDataHandler_CubeTexture, RwDataHandler_BassMusic: none
 // Their `toBytes` does nothing and returns true.
 #pragma once

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/effect/effect_preprocessor.h"
 #include "platform/effect/hlsl_compiler.h"
 #include "platform/gfx/program_hook.h"
 
@@ -612,18 +613,43 @@ IDirect3DBaseTexture9* ID3DXEffect::GetTexturePointer(D3DXHANDLE h) const {
   return p ? p->texture : nullptr;
 }
 
+namespace {
+
+// The effect's text after the preprocessor, its includes read through `include`.
+bool preprocess(const void* data, UINT size, const D3DXMACRO* defines, ID3DXInclude* include,
+                const std::string& fileName, std::string* out, std::string* errors) {
+  std::vector<std::pair<std::string, std::string>> macros;
+  for (const D3DXMACRO* d = defines; d && d->Name; ++d)
+    macros.emplace_back(d->Name, d->Definition ? d->Definition : "");
+  fx::IncludeReader reader;
+  if (include)
+    reader = [include](const std::string& name, std::string* text) {
+      const void* bytes = nullptr;
+      UINT length = 0;
+      if (include->Open(D3DXINC_LOCAL, name.c_str(), nullptr, &bytes, &length) != D3D_OK)
+        return false;
+      if (bytes) text->assign(static_cast<const char*>(bytes), length);
+      include->Close(bytes);
+      return true;
+    };
+  return fx::preprocessEffect(std::string_view(static_cast<const char*>(data), size), fileName,
+                              macros, reader, out, errors);
+}
+
+}  // namespace
+
 HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT size,
-                         const D3DXMACRO* defines, void* include, DWORD flags, void* pool,
-                         ID3DXEffect** effect, std::string* compilationErrors) {
+                         const D3DXMACRO* defines, ID3DXInclude* include, DWORD flags, void* pool,
+                         ID3DXEffect** effect, std::string* compilationErrors,
+                         const std::string& fileName) {
   if (!effect) return D3DERR_INVALIDCALL;
   *effect = nullptr;
-  if (!device || !data || defines || include) return D3DERR_INVALIDCALL;
+  if (!device || !data) return D3DERR_INVALIDCALL;
   auto impl = std::make_unique<EffectImpl>();
   impl->device = device;
-  std::string errors;
-  if (!fx::parseEffect(std::string_view(static_cast<const char*>(data), size), &impl->source,
-                       &errors) ||
-      !impl->build(&errors)) {
+  std::string errors, text;
+  if (!preprocess(data, size, defines, include, fileName, &text, &errors) ||
+      !fx::parseEffect(text, &impl->source, &errors, fileName) || !impl->build(&errors)) {
     if (compilationErrors) *compilationErrors += errors;
     return D3DXERR_INVALIDDATA;
   }

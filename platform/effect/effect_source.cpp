@@ -8,27 +8,57 @@
 #include <cfloat>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 namespace fx {
 namespace {
+
+// Where a token or an error is: the line and the file named by the last line marker.
+struct Place {
+  int line = 1;
+  std::shared_ptr<const std::string> file;
+};
 
 struct Token {
   enum class Kind { Identifier, Number, String, Punct, End } kind = Kind::End;
   std::string text;
   size_t begin = 0, end = 0;
   int line = 1;
+  std::shared_ptr<const std::string> file;
 };
 
 struct ParseError : std::runtime_error {
-  int line;
-  ParseError(int l, const std::string& message) : std::runtime_error(message), line(l) {}
+  Place place;
+  ParseError(Place p, const std::string& message) : std::runtime_error(message), place(p) {}
+  ParseError(const Token& t, const std::string& message)
+      : std::runtime_error(message), place{t.line, t.file} {}
 };
 
-std::vector<Token> tokenize(std::string_view s) {
+// A `#line N` or `#line N "file"` marker of the preprocessor: the next line is line N.
+void readLineMarker(std::string_view directive, Place* place) {
+  size_t i = directive.find_first_not_of(" \t", 1);
+  if (i == std::string_view::npos || directive.substr(i, 4) != "line") return;
+  i += 4;
+  const size_t digits = directive.find_first_of("0123456789", i);
+  if (digits == std::string_view::npos) return;
+  int n = 0;
+  for (i = digits; i < directive.size() && std::isdigit(static_cast<unsigned char>(directive[i]));
+       ++i)
+    n = std::min(n * 10 + (directive[i] - '0'), 1 << 24);
+  place->line = n - 1;
+  const size_t open = directive.find('"', i);
+  const size_t close = open == std::string_view::npos ? open : directive.find('"', open + 1);
+  if (close != std::string_view::npos)
+    place->file =
+        std::make_shared<const std::string>(directive.substr(open + 1, close - open - 1));
+}
+
+std::vector<Token> tokenize(std::string_view s, const std::string& fileName) {
   std::vector<Token> tokens;
   size_t i = 0;
-  int line = 1;
+  Place place{1, std::make_shared<const std::string>(fileName)};
+  int& line = place.line;
   bool lineStart = true;
   while (i < s.size()) {
     const char c = s[i];
@@ -42,14 +72,10 @@ std::vector<Token> tokenize(std::string_view s) {
       ++i;
       continue;
     }
-    if (c == '#' && lineStart) {  // preprocessor lines belong to the HLSL compiler
-      while (i < s.size() && s[i] != '\n') {
-        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\n') {
-          ++line;
-          ++i;
-        }
-        ++i;
-      }
+    if (c == '#' && lineStart) {  // preprocessed text: line markers and pragmas are left
+      const size_t begin = i;
+      while (i < s.size() && s[i] != '\n') ++i;
+      readLineMarker(s.substr(begin, i - begin), &place);
       continue;
     }
     lineStart = false;
@@ -69,6 +95,7 @@ std::vector<Token> tokenize(std::string_view s) {
     Token t;
     t.begin = i;
     t.line = line;
+    t.file = place.file;
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
       while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
       t.kind = Token::Kind::Identifier;
@@ -86,7 +113,7 @@ std::vector<Token> tokenize(std::string_view s) {
       ++i;
       while (i < s.size() && s[i] != '"' && s[i] != '\n')
         i += (s[i] == '\\' && i + 1 < s.size()) ? 2 : 1;
-      if (i >= s.size() || s[i] != '"') throw ParseError(line, "unterminated string");
+      if (i >= s.size() || s[i] != '"') throw ParseError(place, "unterminated string");
       ++i;
       t.kind = Token::Kind::String;
     } else {
@@ -100,6 +127,7 @@ std::vector<Token> tokenize(std::string_view s) {
   Token end;
   end.begin = end.end = s.size();
   end.line = line;
+  end.file = place.file;
   tokens.push_back(end);
   return tokens;
 }
@@ -114,7 +142,7 @@ double numberValue(const Token& t) {
     text.pop_back();
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0') throw ParseError(t.line, "malformed number '" + t.text + "'");
+  if (text.empty() || *end != '\0') throw ParseError(t, "malformed number '" + t.text + "'");
   // Every value ends up in a float; beyond its range it is the largest float.
   return std::clamp(v, -double(FLT_MAX), double(FLT_MAX));
 }
@@ -166,8 +194,8 @@ BaseType objectType(std::string_view name) {
 
 class Parser {
  public:
-  Parser(std::string_view text, EffectSource* out)
-      : text_(text), tokens_(tokenize(text)), out_(out) {
+  Parser(std::string_view text, const std::string& fileName, EffectSource* out)
+      : text_(text), tokens_(tokenize(text, fileName)), out_(out) {
     out_->shaderCode = std::string(text);
   }
 
@@ -230,7 +258,7 @@ class Parser {
     return t.kind == Token::Kind::End ? "end of file" : t.text;
   }
   [[noreturn]] void fail(const std::string& message) const {
-    throw ParseError(peek().line, message);
+    throw ParseError(peek(), message);
   }
 
   // Skips a balanced group starting at the current opening bracket.
@@ -414,7 +442,7 @@ class Parser {
                  (t.kind == Token::Kind::Identifier && isPunct("("))) {
         // separators and constructor names carry no value of their own
       } else {
-        throw ParseError(t.line, "initialiser must be made of literals, found '" + t.text + "'");
+        throw ParseError(t, "initialiser must be made of literals, found '" + t.text + "'");
       }
     }
   }
@@ -473,18 +501,19 @@ class Parser {
 
   StateAssignment parseStateAssignment(bool inSampler) {
     StateAssignment a;
-    a.line = peek().line;
+    const Token first = peek();
+    a.line = first.line;
     const std::string name = expectIdentifier("state name");
     a.state = findState(name);
-    if (!a.state) throw ParseError(a.line, "unknown state '" + name + "'");
+    if (!a.state) throw ParseError(first, "unknown state '" + name + "'");
     if (inSampler && a.state->target != StateTarget::Sampler &&
         a.state->target != StateTarget::Texture)
-      throw ParseError(a.line, "'" + name + "' is not a sampler state");
+      throw ParseError(first, "'" + name + "' is not a sampler state");
     if (acceptPunct("[")) {
       if (peek().kind != Token::Kind::Number) fail("state index expected");
       const double index = numberValue(next());
       if (!(index >= 0 && index <= double(a.state->maxIndex)))
-        throw ParseError(a.line, "index out of range for '" + name + "'");
+        throw ParseError(first, "index out of range for '" + name + "'");
       a.index = int(index);
       expectPunct("]");
     }
@@ -509,7 +538,7 @@ class Parser {
       a.value.op = Expr::Op::Parameter;
       a.value.parameter = parseReference();
       if (!findParameter(a.value.parameter, BaseType::Texture))
-        throw ParseError(a.line, "'" + a.value.parameter + "' is not a texture parameter");
+        throw ParseError(first, "'" + a.value.parameter + "' is not a texture parameter");
     } else {
       a.value = parseOr(a.state->values);
     }
@@ -607,7 +636,7 @@ class Parser {
         result.op = Expr::Op::Parameter;
         result.parameter = t.text;
       } else {
-        throw ParseError(t.line, "unknown value '" + t.text + "'");
+        throw ParseError(t, "unknown value '" + t.text + "'");
       }
     } else {
       fail("value expected, found '" + describe(peek()) + "'");
@@ -630,13 +659,18 @@ class Parser {
 
 }  // namespace
 
-bool parseEffect(std::string_view text, EffectSource* out, std::string* errors) {
+bool parseEffect(std::string_view text, EffectSource* out, std::string* errors,
+                 const std::string& fileName) {
   *out = EffectSource{};
   try {
-    Parser(text, out).parse();
+    Parser(text, fileName, out).parse();
     return true;
   } catch (const ParseError& e) {
-    if (errors) *errors += "line " + std::to_string(e.line) + ": " + e.what() + "\n";
+    const std::string& file = e.place.file ? *e.place.file : std::string();
+    if (errors)
+      *errors += (file.empty() ? "line " + std::to_string(e.place.line)
+                               : file + "(" + std::to_string(e.place.line) + ")") +
+                 ": " + e.what() + "\n";
     *out = EffectSource{};
     return false;
   }

@@ -1,4 +1,4 @@
-// The effect-file front end: reads the text of an effect (HLSL with parameters, annotations,
+// The effect-file front end: reads the preprocessed text of an effect (HLSL with parameters, annotations,
 // texture and sampler_state blocks, techniques and passes) into parameters, techniques and
 // state assignments, and the shader-only part of the text that the HLSL compiler is given.
 // Effect-only syntax in that text (texture declarations, sampler initialisers, annotations,
@@ -8,7 +8,7 @@
 // Use:
 //   fx::EffectSource source;
 //   std::string errors;
-//   if (!fx::parseEffect(text, &source, &errors)) { /* errors: "line N: ..." */ }
+//   if (!fx::parseEffect(preprocessed, &source, &errors, "glow.fx")) { /* "glow.fx(3): ..." */ }
 #pragma once
 
 #include <string>
@@ -76,6 +76,9 @@ struct EffectSource {
   std::string shaderCode;
 };
 
-bool parseEffect(std::string_view text, EffectSource* out, std::string* errors);
+// Errors read "file(line): message" (or "line N: message" without a file name), the file
+// and line taken from the preprocessor's `#line` markers in `text`.
+bool parseEffect(std::string_view text, EffectSource* out, std::string* errors,
+                 const std::string& fileName = {});
 
 }  // namespace fx

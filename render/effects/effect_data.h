@@ -41,6 +41,7 @@ using EffectHandle = RwSmartPointer<EffectData, DeleteDestruct, EffectNameFuncto
 
 // Compiles the file's bytes into a new EffectData.  A file that does not compile gives no
 // object; the compiler's messages go to standard error framed as "Effect compilation error".
+// `name` is the file's store name: messages name it, and `#include` files resolve beside it.
 class RwDataHandler_Effect : public RwDataHandler {
  public:
   bool load(const void* data, uint32_t size, void*& object, std::string& error) override;
@@ -48,4 +49,5 @@ class RwDataHandler_Effect : public RwDataHandler {
                std::string& error) override;
 
   std::string text;
+  std::string name;
 };

@@ -95,6 +95,7 @@ void setParamTexture(EffectHandle* self, const std::string& name, const Handle& 
 EffectHandle createEffectFromFile(const std::string& name) {
   EffectHandle handle;
   RwDataHandler_Effect handler;
+  handler.name = name;
   std::string missing;
   if (activeStore) activeStore->load(name, handler, handle, 0, missing);
   return handle;

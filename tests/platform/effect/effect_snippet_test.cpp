@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "platform/effect/effect.h"
 #include "tests/platform/gfx/offscreen_device.h"
@@ -69,7 +70,51 @@ technique T { pass P { VertexShader = compile vs_2_0 ToClip();
   ColorOp[0] = Modulate; ColorArg1[0] = Texture; ColorArg2[0] = Diffuse; } }
 )",
      modulated(kLeft, kDiffuse, 0.5), modulated(kRight, kDiffuse, 0.5)},
+    // The preprocessor: nested includes beside the including file, a function macro continued
+    // over a CRLF line end, #if with an expression, macros in the effect's own syntax.
+    {"PreprocessorIncludesMacrosAndConditions",
+     "#include \"common.fxh\"\r\n"
+     "#define FACTOR 0.5\r\n"
+     "#define QUALITY 2\r\n"
+     "#define LONG_MACRO(x) \\\r\n  ((x) * FACTOR)\r\n"
+     "#if defined(QUALITY) && QUALITY * 2 > 3 || 0\r\n"
+     "float4 Pick(float2 uv : TEXCOORD0) : COLOR { return Scaled(LONG_MACRO(tex2D(ImageSampler, uv))); }\r\n"
+     "#else\r\n"
+     "float4 Pick() : COLOR { return 0; }\r\n"
+     "#endif\r\n"
+     "#ifdef FACTOR\r\n"
+     "technique T { pass P { PixelShader = compile ps_2_0 Pick(); } }\r\n"
+     "#endif\r\n",
+     scaled(kLeft, 0.25), scaled(kRight, 0.25)},
 };
+
+// Included files of the snippets, by the name the preprocessor resolves.
+class FileMapInclude final : public ID3DXInclude {
+ public:
+  HRESULT Open(D3DXINCLUDE_TYPE, const char* fileName, const void*, const void** data,
+               UINT* bytes) override {
+    static const std::map<std::string, std::string> kFiles = {
+        {"fx\\common.fxh", "#include \"lib/scale.fxh\"\nfloat4 Scaled(float4 c) { return SCALE(c); }\n"},
+        {"fx\\lib\\scale.fxh", "#define SCALE(c) \\\r\n  ((c) * 0.5)\r\n"},
+        {"fx\\broken.fxh", "float Fine;\nfloat4 Broken() : COLOR { return undefinedName; }\n"},
+        {"fx\\badstate.fxh", "\ntechnique T { pass { Bogus = 1; } }\n"},
+    };
+    auto found = kFiles.find(fileName);
+    if (found == kFiles.end()) return E_FAIL;
+    *data = found->second.data();
+    *bytes = UINT(found->second.size());
+    return D3D_OK;
+  }
+  HRESULT Close(const void*) override { return D3D_OK; }
+};
+
+// Creates the effect as the file "fx\main.fx" with the snippet files above.
+HRESULT createEffect(IDirect3DDevice9* device, const std::string& text, ID3DXEffect** effect,
+                     std::string* errors) {
+  FileMapInclude include;
+  return D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, &include, 0, nullptr,
+                          effect, errors, "fx\\main.fx");
+}
 
 class EffectSnippet : public ::testing::TestWithParam<Snippet> {};
 
@@ -96,10 +141,7 @@ TEST_P(EffectSnippet, CompilesAndDraws) {
   const std::string text = std::string(kSamplerDeclaration) + snippet.effect;
   ID3DXEffect* effect = nullptr;
   std::string errors;
-  ASSERT_EQ(D3DXCreateEffect(d.get(), text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr,
-                             &effect, &errors),
-            D3D_OK)
-      << errors;
+  ASSERT_EQ(createEffect(d.get(), text, &effect, &errors), D3D_OK) << errors;
   IDirect3DTexture9* texture = leftRightTexture(d.get());
   ASSERT_TRUE(texture);
   effect->SetTexture(effect->GetParameterByName(nullptr, "Image"), texture);
@@ -125,6 +167,38 @@ TEST_P(EffectSnippet, CompilesAndDraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Snippets, EffectSnippet, ::testing::ValuesIn(kSnippets),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What does not load says why, naming the file and the line.
+struct Refusal {
+  const char* name;
+  const char* effect;
+  const char* message;  // a part of the messages
+};
+
+const Refusal kRefusals[] = {
+    {"MissingInclude", "\n#include \"nowhere.fxh\"\n", "fx\\main.fx:2"},
+    {"StateErrorInInclude", "float A;\n#include \"badstate.fxh\"\n",
+     "fx\\badstate.fxh(2): unknown state 'Bogus'"},
+    {"CompileErrorInInclude",
+     "#include \"broken.fxh\"\ntechnique T { pass { PixelShader = compile ps_2_0 Broken(); } }\n",
+     "fx\\broken.fxh:2"},
+    {"PreprocessorError", "\n#error needs QUALITY\n", "fx\\main.fx:2"},
+};
+
+class EffectRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(EffectRefusal, NamesFileAndLine) {
+  OffscreenDevice d(4, 4);
+  ASSERT_TRUE(d);
+  ID3DXEffect* effect = nullptr;
+  std::string errors;
+  EXPECT_EQ(createEffect(d.get(), GetParam().effect, &effect, &errors), D3DXERR_INVALIDDATA);
+  EXPECT_EQ(effect, nullptr);
+  EXPECT_NE(errors.find(GetParam().message), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, EffectRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
