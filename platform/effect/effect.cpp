@@ -159,7 +159,7 @@ struct EffectImpl {
         u.location = gfx::uniformLocation(rp->program, name.c_str());
         u.parameter = parameterIndex(member);
         if (u.parameter < 0) {
-          if (argument < calls[i]->arguments.size()) u.constant = {calls[i]->arguments[argument]};
+          if (argument < calls[i]->arguments.size()) u.constant = calls[i]->arguments[argument];
           ++argument;
         } else {
           u.isInt = parameters[size_t(u.parameter)].desc.type == BaseType::Int;

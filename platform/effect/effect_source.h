@@ -32,7 +32,8 @@ struct Expr {
 struct ShaderCall {
   std::string profile;  // vs_2_0, ps_3_0, tx_1_0, ...
   std::string function;
-  std::vector<float> arguments;  // bound in order to the function's uniform parameters
+  std::vector<std::vector<float>> arguments;  // bound in order to the function's uniform
+                                              // parameters
 };
 
 struct StateAssignment {
@@ -57,7 +58,8 @@ struct Parameter {
   bool isStatic = false;
   std::vector<float> defaults;  // row-major cells, as many as were given
   std::vector<StateAssignment> samplerStates;
-  ShaderCall shader;  // shader-typed parameters: `= compile ...`
+  ShaderCall shader;               // shader-typed parameters: `= compile ...`
+  std::vector<ShaderCall> shaders;  // every element of an array of them (function empty: NULL)
 };
 
 struct Pass {

@@ -27,6 +27,11 @@ D3DCOLOR rgb(double r, double g, double b) {
 D3DCOLOR scaled(D3DCOLOR c, double f) {
   return rgb(channel(c, 16) * f, channel(c, 8) * f, channel(c, 0) * f);
 }
+// a * fa + b * fb per channel.
+D3DCOLOR weighted(D3DCOLOR a, double fa, D3DCOLOR b, double fb) {
+  return rgb(channel(a, 16) * fa + channel(b, 16) * fb, channel(a, 8) * fa + channel(b, 8) * fb,
+             channel(a, 0) * fa + channel(b, 0) * fb);
+}
 // a * b * f per channel (MODULATE of two colours).
 D3DCOLOR modulated(D3DCOLOR a, D3DCOLOR b, double f) {
   return rgb(channel(a, 16) * channel(b, 16) * f, channel(a, 8) * channel(b, 8) * f,
@@ -86,6 +91,48 @@ technique T { pass P { VertexShader = compile vs_2_0 ToClip();
      "technique T { pass P { PixelShader = compile ps_2_0 Pick(); } }\r\n"
      "#endif\r\n",
      scaled(kLeft, 0.25), scaled(kRight, 0.25)},
+    // Constant folding: array sizes from static constants, an unsized array sized by its
+    // initialiser, initialisers made of expressions.  Three taps half the texture apart
+    // (wrapping): pixel 3 reads right, left, right; pixel 12 left, right, left.
+    {"ConstantArraySizesAndInitialisers", R"(
+static const int TAPS = 3;
+#define RTT_SIZE 2
+float Weights[TAPS] = { 0.25, 0.125, 1.0 / (TAPS + 5) };
+float Offsets[] = { -1.0f / RTT_SIZE, 0, 1.0f / RTT_SIZE * (TAPS - 2) };
+float4 Blur(float2 uv : TEXCOORD0) : COLOR0 {
+  float4 sum = 0;
+  for (int i = 0; i < TAPS; i++) sum += tex2D(ImageSampler, uv + float2(Offsets[i], 0)) * Weights[i];
+  return sum;
+}
+technique T { pass P { PixelShader = compile ps_2_0 Blur(); } }
+)",
+     weighted(kLeft, 0.125, kRight, 0.375), weighted(kLeft, 0.375, kRight, 0.125)},
+    {"ConstantCompileArguments", R"(
+#define RTT_SIZE 4
+static const float Scale = 2.0 / RTT_SIZE;
+float4 Scaled(float2 uv : TEXCOORD0, uniform float f, uniform float2 g) : COLOR0 {
+  return tex2D(ImageSampler, uv) * f * g.x * g.y;
+}
+technique T { pass P {
+  PixelShader = compile ps_2_0 Scaled(1.0f / RTT_SIZE * Scale * 8, float2(0.5, (float)(7 / 2) / 3));
+} }
+)",
+     scaled(kLeft, 0.5), scaled(kRight, 0.5)},
+    {"ShaderArrayIndexedByConstant", R"(
+static const int QUALITY = 1;
+float4 Level(float2 uv : TEXCOORD0, uniform float f) : COLOR0 { return tex2D(ImageSampler, uv) * f; }
+PixelShader Levels[] = { compile ps_2_0 Level(0.25), compile ps_2_0 Level(0.75) };
+technique T { pass P { PixelShader = (Levels[QUALITY]); } }
+)",
+     scaled(kLeft, 0.75), scaled(kRight, 0.75)},
+    // Alpha 255 u against a reference of 0x80 + 1: pixel 3 (u 0.22) fails, pixel 12 passes.
+    {"StateValueFromConstant", R"(
+static const int REF = 0x80;
+float4 Ramp(float2 uv : TEXCOORD0) : COLOR0 { return float4(tex2D(ImageSampler, uv).rgb, uv.x); }
+technique T { pass P { PixelShader = compile ps_2_0 Ramp();
+  AlphaTestEnable = TRUE; AlphaFunc = Greater; AlphaRef = REF + 1; } }
+)",
+     0, kRight & 0xFFFFFF},
 };
 
 // Included files of the snippets, by the name the preprocessor resolves.
