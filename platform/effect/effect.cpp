@@ -199,9 +199,10 @@ struct EffectImpl {
         }
         return all.empty() ? std::vector<double>{0.0} : all;
       }
-      case Expr::Op::Negate: {
+      case Expr::Op::Negate:
+      case Expr::Op::Truncate: {
         std::vector<double> v = evaluate(e.operands[0]);
-        for (double& x : v) x = -x;
+        for (double& x : v) x = e.op == Expr::Op::Negate ? -x : std::trunc(x);
         return v;
       }
       default:

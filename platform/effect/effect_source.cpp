@@ -185,7 +185,7 @@ BaseType objectType(std::string_view name) {
       name == "textureCUBE" || name == "Texture" || name == "Texture2D")
     return BaseType::Texture;
   if (name == "sampler" || name == "sampler1D" || name == "sampler2D" || name == "sampler3D" ||
-      name == "samplerCUBE")
+      name == "samplerCUBE" || name == "SamplerState")
     return BaseType::Sampler;
   if (name == "string") return BaseType::String;
   if (name == "VertexShader" || name == "PixelShader" || name == "vertexshader" ||
@@ -298,6 +298,12 @@ class Parser {
     expectPunct(p);
   }
 
+  // Writes `text` over the shader code at `begin`, keeping every offset and line.
+  void overwrite(size_t begin, std::string_view text) {
+    for (size_t i = 0; i < text.size() && begin + i < out_->shaderCode.size(); ++i)
+      out_->shaderCode[begin + i] = text[i];
+  }
+
   void blank(size_t begin, size_t end) {
     for (size_t i = begin; i < end && i < out_->shaderCode.size(); ++i)
       if (out_->shaderCode[i] != '\n') out_->shaderCode[i] = ' ';
@@ -325,7 +331,10 @@ class Parser {
           more = true;
         }
     }
+    const size_t typeBegin = peek().begin;
     proto.typeName = expectIdentifier("type name");
+    // The later API's name of a sampler; its effects read it with tex2D() like any sampler.
+    if (proto.typeName == "SamplerState") overwrite(typeBegin, "sampler     ");
     if (isPunct("<")) {  // vector<float, 4>, matrix<float, 4, 4>
       const size_t templateStart = pos_;
       skipBalanced("<", ">");
@@ -869,9 +878,17 @@ class Parser {
   Expr parseUnary(ValueNames names) {
     if (++depth_ > 64) fail("expression nested too deeply");
     Expr result;
+    bool castToInt = false;
     if (acceptPunct("-")) {
       result.op = Expr::Op::Negate;
       result.operands.push_back(parseUnary(names));
+    } else if (isPunct("(") && peek(1).kind == Token::Kind::Identifier &&
+               isNumericTypeName(peek(1).text, &castToInt) && isPunct(")", 2)) {  // (int)x
+      next();
+      next();
+      next();
+      result = parseUnary(names);
+      if (castToInt) result = Expr{Expr::Op::Truncate, {}, {}, {std::move(result)}};
     } else if (acceptPunct("(")) {
       result = parseOr(names);
       expectPunct(")");

@@ -22,7 +22,7 @@ namespace fx {
 // A state's right-hand side.  Value names are resolved while parsing; parameter references
 // stay symbolic so that a pass sees the parameter's value at the time it is applied.
 struct Expr {
-  enum class Op { Constant, Parameter, Or, Add, Sub, Mul, Div, Negate, Construct };
+  enum class Op { Constant, Parameter, Or, Add, Sub, Mul, Div, Negate, Construct, Truncate };
   Op op = Op::Constant;
   std::vector<double> value;  // Constant (double: colours such as 0xFF804020 stay exact)
   std::string parameter;      // Parameter

@@ -52,6 +52,7 @@ enum class ValueNames {
   Degree,
   PatchEdge,
   ClipPlanes,
+  Fvf,
 };
 
 struct StateInfo {

@@ -148,30 +148,47 @@ std::string fixedFunctionOutput(const std::string& semantic) {
   return {};
 }
 
-// Turns the pixel function's inputs into globals filled from the fixed-function vertex
-// stage's vec4 outputs before the function runs.
-bool readFixedFunctionOutputs(std::string* glsl, std::string* errors) {
+// The value of a pixel input that no vertex stage interpolates, empty for ordinary inputs:
+// VPOS is the pixel's integer position with a top-left origin (render targets are drawn
+// upside down in GL, so gl_FragCoord.y already counts from the top; centres sit at .5), VFACE
+// is positive on front faces (the device makes the original's clockwise faces GL's front).
+std::string pixelSystemValue(const std::string& semantic) {
+  if (semantic == "VPOS0") return "vec4(gl_FragCoord.xy - 0.5, 0.0, 0.0)";
+  if (semantic == "VFACE0") return "vec4(gl_FrontFacing ? 1.0 : -1.0)";
+  return {};
+}
+
+// Turns the pixel function's inputs that do not come from a vertex shader (system values,
+// and all of them behind the fixed-function vertex stage) into globals filled before the
+// function runs.
+bool readPixelInputs(std::string* glsl, bool afterFixedFunction, std::string* errors) {
   static const std::regex input(R"((?:layout\(location = \d+\) )?in (float|vec[234]) v_(\w+);)");
   static const std::regex mainFunction(R"(\bvoid main\()");
   static const char* kSwizzle[] = {"", ".x", ".xy", ".xyz", ""};
   std::string declarations, copies, result;
-  auto begin = std::sregex_iterator(glsl->begin(), glsl->end(), input);
   size_t last = 0;
-  for (auto it = begin; it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(glsl->begin(), glsl->end(), input);
+       it != std::sregex_iterator(); ++it) {
     const std::string type = (*it)[1], semantic = (*it)[2];
-    const std::string output = fixedFunctionOutput(semantic);
-    if (output.empty()) {
-      *errors += "pixel input semantic '" + semantic +
-                 "' has no value without a vertex shader (COLOR0, COLOR1 and TEXCOORD0-7 have)\n";
-      return false;
+    std::string value = pixelSystemValue(semantic);
+    if (value.empty() && !afterFixedFunction) continue;
+    if (value.empty()) {
+      value = fixedFunctionOutput(semantic);
+      if (value.empty()) {
+        *errors += "pixel input semantic '" + semantic +
+                   "' has no value without a vertex shader (COLOR0, COLOR1, TEXCOORD0-7, VPOS and "
+                   "VFACE have)\n";
+        return false;
+      }
+      if (declarations.find(" " + value + ";") == std::string::npos)
+        declarations += "in vec4 " + value + ";\n";
     }
     const int size = type == "float" ? 1 : type[3] - '0';
     result += glsl->substr(last, size_t(it->position()) - last) + type + " v_" + semantic + ";";
     last = size_t(it->position() + it->length());
-    if (declarations.find(" " + output + ";") == std::string::npos)
-      declarations += "in vec4 " + output + ";\n";
-    copies += "    v_" + semantic + " = " + output + kSwizzle[size] + ";\n";
+    copies += "    v_" + semantic + " = " + value + kSwizzle[size] + ";\n";
   }
+  if (copies.empty()) return true;
   result += glsl->substr(last);
   result = std::regex_replace(result, mainFunction, "void fx_main(");
   *glsl = result + declarations + "void main()\n{\n" + copies + "    fx_main();\n}\n";
@@ -233,7 +250,8 @@ bool toGlsl(const std::vector<uint32_t>& spirv, ShaderStage stage, const std::st
   for (const auto& sampler : resources.sampled_images) out->samplers.push_back(sampler.name);
 
   out->glsl = compiler.compile();
-  if (stage == ShaderStage::PixelAfterFixedFunction && !readFixedFunctionOutputs(&out->glsl, errors))
+  if (!isVertex(stage) &&
+      !readPixelInputs(&out->glsl, stage == ShaderStage::PixelAfterFixedFunction, errors))
     return false;
   if (stage == ShaderStage::VertexBeforeFixedFunction &&
       !writeFixedFunctionInputs(&out->glsl, errors))

@@ -133,6 +133,30 @@ technique T { pass P { PixelShader = compile ps_2_0 Ramp();
   AlphaTestEnable = TRUE; AlphaFunc = Greater; AlphaRef = REF + 1; } }
 )",
      0, kRight & 0xFFFFFF},
+    // VPOS is the pixel's integer position (top-left origin), VFACE positive on the quad's
+    // clockwise, front face.
+    {"PixelPositionAndFace", R"(
+float4 Where(float2 pos : VPOS, float face : VFACE) : COLOR0 {
+  return float4(pos.x / 16, pos.y / 16, face > 0 ? 1 : 0, 1);
+}
+technique T { pass P { PixelShader = compile ps_3_0 Where(); } }
+)",
+     rgb(3.0 / 16, 8.0 / 16, 1), rgb(12.0 / 16, 8.0 / 16, 1)},
+    {"PixelPositionBehindAVertexShader", R"(
+float4 ToClip(float4 p : POSITION) : POSITION { return float4(p.x / 8 - 1, 1 - p.y / 8, 0.5, 1); }
+float4 Where(float4 pos : VPOS) : COLOR0 { return float4(pos.y / 16, pos.x / 16, pos.z, 1); }
+technique T { pass P { VertexShader = compile vs_3_0 ToClip(); PixelShader = compile ps_3_0 Where(); } }
+)",
+     rgb(8.0 / 16, 3.0 / 16, 0), rgb(8.0 / 16, 12.0 / 16, 0)},
+    // A sampler declared with the later API's type name keeps its states: clamping sends
+    // both pixels, shifted half the texture right, to the right texels.
+    {"SamplerStateDeclaration", R"(
+SamplerState Clamped = sampler_state { Texture = <Image>; MinFilter = Point; MagFilter = Point;
+                                       AddressU = Clamp; };
+float4 Fetch(float2 uv : TEXCOORD0) : COLOR0 { return tex2D(Clamped, uv + float2(0.5, 0)); }
+technique T { pass P { PixelShader = compile ps_2_0 Fetch(); } }
+)",
+     kRight & 0xFFFFFF, kRight & 0xFFFFFF},
 };
 
 // Included files of the snippets, by the name the preprocessor resolves.
@@ -215,6 +239,47 @@ TEST_P(EffectSnippet, CompilesAndDraws) {
 
 INSTANTIATE_TEST_SUITE_P(Snippets, EffectSnippet, ::testing::ValuesIn(kSnippets),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Pass states with value names, '|' combinations and constants, as the device receives them;
+// renderState 0 means the FVF.
+struct StateCase {
+  const char* assignment;
+  D3DRENDERSTATETYPE renderState;
+  DWORD value;
+};
+
+const StateCase kStateCases[] = {
+    {"FVF = XYZ | TEX1;", D3DRENDERSTATETYPE(0), 0x102},
+    {"FVF = XYZRHW | DIFFUSE | TEX2;", D3DRENDERSTATETYPE(0), 0x244},
+    {"fvf = xyzb2 | normal | lastbeta_ubyte4;", D3DRENDERSTATETYPE(0), 0x1018},
+    {"SrcBlend = InvSrcAlpha;", D3DRS_SRCBLEND, 6},
+    {"ColorWriteEnable = RED | ALPHA;", D3DRS_COLORWRITEENABLE, 9},
+    {"AlphaRef = REF * 2 + (int)1.5;", D3DRS_ALPHAREF, 0x41},
+};
+
+TEST(EffectStates, ReachTheDeviceWithTheirValues) {
+  OffscreenDevice d(4, 4);
+  ASSERT_TRUE(d);
+  for (const StateCase& c : kStateCases) {
+    const std::string text =
+        std::string("static const int REF = 0x20;\ntechnique T { pass { ") + c.assignment + " } }";
+    ID3DXEffect* effect = nullptr;
+    std::string errors;
+    ASSERT_EQ(createEffect(d.get(), text, &effect, &errors), D3D_OK) << c.assignment << errors;
+    UINT passes = 0;
+    effect->Begin(&passes, D3DXFX_DONOTSAVESTATE);
+    effect->BeginPass(0);
+    DWORD value = 0xDEADBEEF;
+    if (c.renderState == 0)
+      d->GetFVF(&value);
+    else
+      d->GetRenderState(c.renderState, &value);
+    EXPECT_EQ(value, c.value) << c.assignment;
+    effect->EndPass();
+    effect->End();
+    effect->Release();
+  }
+}
 
 // What does not load says why, naming the file and the line.
 struct Refusal {
