@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/d3d_error_names.h"
 #include "core/fatal.h"
 #include "core/process_state.h"
+#include "platform/gfx/d3d_error_names.h"
 
 D3DPRESENT_PARAMETERS presentParametersFor(HWND window) {
   D3DPRESENT_PARAMETERS params{};
@@ -20,18 +20,18 @@ D3DPRESENT_PARAMETERS presentParametersFor(HWND window) {
   return params;
 }
 
-bool createPlayerDevice(HWND window, IDirect3D9*& d3d) {
+bool createPlayerDevice(HWND window, IDirect3D9*& d3d, D3DDEVTYPE type) {
   d3d = Direct3DCreate9(D3D_SDK_VERSION);
   if (!d3d) fatalError("Failed to init Direct3D 9 device");
 
   D3DPRESENT_PARAMETERS params = presentParametersFor(window);
-  HRESULT result = d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+  HRESULT result = d3d->CreateDevice(D3DADAPTER_DEFAULT, type, window,
                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device);
   if (FAILED(result)) {
-    result = d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+    result = d3d->CreateDevice(D3DADAPTER_DEFAULT, type, window,
                                D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &device);
     if (FAILED(result)) {
-      fatalError(("Failed to create DirectX device:\n" + d3dErrorName(result) + "\n").c_str());
+      fatalError(("Failed to create DirectX device:\n" + gfx::d3dErrorName(result) + "\n").c_str());
     }
   }
 

@@ -9,8 +9,9 @@
 
 #include "platform/gfx/d3d9.h"
 
-// Fills the process-wide `device`; false when the first basic render state failed.
-bool createPlayerDevice(HWND window, IDirect3D9*& d3d);
+// Fills the process-wide `device`; false when the first basic render state failed.  The
+// player draws on D3DDEVTYPE_HAL; D3DDEVTYPE_NULLREF records the calls without drawing.
+bool createPlayerDevice(HWND window, IDirect3D9*& d3d, D3DDEVTYPE type = D3DDEVTYPE_HAL);
 
 // The presentation parameters for the current videoSettings.
 D3DPRESENT_PARAMETERS presentParametersFor(HWND window);

@@ -5,11 +5,11 @@
 
 #include "app/options.h"
 #include "app/startup.h"
-#include "app/check_demo_scripts.h"
+#include "app/check_demo.h"
 
 int main(int argc, char** argv) {
   // The developer's check of a demo's scripts runs without a window (docs/scripting.md).
-  if (argc == 3 && std::string(argv[1]) == "--check") return checkDemoScripts(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--check") return checkDemo(argv[2]);
   const PlayerOptions options = parsePlayerOptions(argc, argv);
   if (!options.error.empty()) {
     std::fprintf(stderr, "quill: %s\n\n%s", options.error.c_str(), playerUsage());

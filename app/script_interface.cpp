@@ -12,7 +12,7 @@
 #include "scriptlib/register_global_functions.h"
 #include "scriptlib/register_math_types.h"
 #include "scriptlib/register_strings.h"
-#include "scriptlib/register_typed_arrays.h"
+#include "timeline/timeline_functions.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"effects", registerEffects},
     {"render state and camera", registerRenderState},
     {"audio", registerAudio},
-    {"typed arrays", registerTypedArrays},
+    {"texture arrays", registerTextureArray},
+    {"timeline functions", registerTimelineFunctions},
     {"script host natives", registerScriptHostNatives},
     {"global functions", registerGlobalFunctions},
 };

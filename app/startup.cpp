@@ -8,7 +8,7 @@
 #include "app/loader_screen.h"
 #include "core/process_state.h"
 #include "app/splash_picture.h"
-#include "app/subsystem_links.h"
+#include "app/demo_driver.h"
 #include "app/video_choice.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/shell/files.h"

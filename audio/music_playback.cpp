@@ -3,12 +3,12 @@
 
 #include "core/fatal.h"
 #include "core/process_state.h"
-#include "audio/music_functions.h"
+#include "audio/music_natives.h"
 #include "audio/music_state.h"
-#include "audio/rw_data_handler_bass_music.h"
+#include "audio/music_loader.h"
 #include "platform/audio/bass.h"
 #include "store/rw_database.h"
-#include "timeline/timeline_values.h"
+#include "core/timeline_values.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/music_functions.h"
+#include "audio/music_natives.h"
 #include "audio/music_state.h"
 #include "platform/audio/bass.h"
 #include "platform/shell/clock.h"

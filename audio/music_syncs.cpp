@@ -1,5 +1,5 @@
 // Instrument syncs: the slots scripts register and the callback that stamps each hit.
-#include "audio/music_functions.h"
+#include "audio/music_natives.h"
 #include "audio/music_state.h"
 #include "platform/audio/bass.h"
 #include "platform/shell/clock.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "audio/music_functions.h"
+#include "audio/music_natives.h"
 
 void registerAudio(asIScriptEngine* engine) {
   struct Native {
@@ -17,7 +17,7 @@ void registerAudio(asIScriptEngine* engine) {
       {"void stopMusic()", asFUNCTION(stopMusic)},
       {"void seekMusic(float)", asFUNCTION(seekMusic)},
       {"void musicSyncChannel(int)", asFUNCTION(musicSyncChannel)},
-      {"int musicChannelGetinfo(int &in,float &out,float &out,float &out)", asFUNCTION(musicChannelGetinfo)},
+      {"int musicChannelGetinfo(int &in,float &inout,float &inout,float &inout)", asFUNCTION(musicChannelGetinfo)},
       {"float musicGetSpectrumInfo(int &in,int &in)", asFUNCTION(musicGetSpectrumInfo)},
       {"void playSound(string &in)", asFUNCTION(playSound)},
   };

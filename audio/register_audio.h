@@ -1,4 +1,4 @@
-// Registers the music and sound functions (music_functions.h) on a script engine, with the
+// Registers the music and sound functions (music_natives.h) on a script engine, with the
 // declarations scripts call them by.  Needs the `string` type registered before.
 #pragma once
 

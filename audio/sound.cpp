@@ -1,7 +1,7 @@
 // One-shot sounds: a WAVE file of the store, read once and kept cached, played on the
 // process's single sound voice.
 #include "core/process_state.h"
-#include "audio/music_functions.h"
+#include "audio/music_natives.h"
 #include "platform/audio/play_sound.h"
 #include "store/rw_database.h"
 

@@ -12,7 +12,7 @@
 #include <numbers>
 #include <vector>
 
-#include "audio/music_functions.h"
+#include "audio/music_natives.h"
 #include "audio/music_state.h"
 #include "platform/audio/bass.h"
 #include "platform/audio/offline_output.h"

@@ -9,7 +9,7 @@
 
 #include "core/process_state.h"
 #include "platform/effect/effect.h"
-#include "render/effects/effect_methods.h"
+#include "render/effects/effect_natives.h"
 #include "tests/platform/gfx/present_parameters.h"
 
 namespace {

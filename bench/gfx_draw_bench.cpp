@@ -29,7 +29,6 @@ struct WorldVertex {
 };
 
 IDirect3DDevice9* makeDevice(bool recording) {
-  gfx::useRecordingBackend(recording);
   IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
   D3DPRESENT_PARAMETERS params{};
   params.BackBufferWidth = 256;
@@ -41,9 +40,8 @@ IDirect3DDevice9* makeDevice(bool recording) {
   params.AutoDepthStencilFormat = D3DFMT_D16;
   params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
   IDirect3DDevice9* device = nullptr;
-  d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                    &params, &device);
-  gfx::useRecordingBackend(false);
+  d3d->CreateDevice(D3DADAPTER_DEFAULT, recording ? D3DDEVTYPE_NULLREF : D3DDEVTYPE_HAL, nullptr,
+                    D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device);
   if (device) gfx::clearRecordedCalls(device);
   d3d->Release();
   return device;

@@ -2,6 +2,7 @@
 // over the extern values stored for the name, and run initGlobals().
 #include <angelscript.h>
 
+#include "core/diagnostics.h"
 #include "script/log_parse_error.h"
 #include "script/preprocess.h"
 #include "script/script_manager.h"
@@ -28,7 +29,9 @@ void mergeStoredExterns(ScriptManager& manager, Scriplet& scriplet) {
         break;
       }
     }
-    if (declared) {
+    if (declared && !acceptsExternValue(scriplet, *declared, storedRecord.value)) {
+      // keeps the script's own value
+    } else if (declared) {
       declared->value = storedRecord.value;
       declared->rangeMin = storedRecord.rangeMin;
       declared->rangeMax = storedRecord.rangeMax;
@@ -42,18 +45,44 @@ void mergeStoredExterns(ScriptManager& manager, Scriplet& scriplet) {
   scriplet.changed = true;
 }
 
+Diagnostic scripletError(const Scriplet& scriplet, int line, int column, const std::string& text) {
+  Diagnostic diagnostic;
+  diagnostic.file = scriplet.fileName;
+  diagnostic.line = line;
+  diagnostic.column = column;
+  diagnostic.text = text;
+  diagnostic.quote = quoteSourceLine(scriplet.fileText, line, column);
+  return diagnostic;
+}
+
+// A reference whose function the scriplet lacks would call nothing, silently, every time.
+void reportUnresolvedReferences(const Scriplet& scriplet) {
+  for (const Scriplet::FunctionReference& reference : scriplet.functionReferences) {
+    if (scriplet.module->GetFunctionByName(reference.name.c_str())) continue;
+    Diagnostic diagnostic = scripletError(scriplet, reference.line, reference.column,
+                                          "'@" + reference.name + "' names no function of this scriplet; the call it is passed to will do nothing");
+    diagnostic.severity = Severity::warning;
+    reportDiagnostic(diagnostic);
+  }
+}
+
 }  // namespace
 
 bool compileScriplet(const std::string& name, const std::string& source, ScriptManager& manager,
-                     std::string& errorLog) {
+                     std::string& errorLog, const std::string& fileName) {
   asIScriptEngine* engine = manager.engine();
   const size_t earlierLog = errorLog.size();
   auto scriplet = std::make_unique<Scriplet>();
   scriplet->name = name;
+  scriplet->fileName = fileName.empty() ? name : fileName;
+  scriplet->fileText = source;
   scriplet->module = engine->GetModule(freshModuleName().c_str(), asGM_ALWAYS_CREATE);
   std::string text = source;
 
   bool failed = preprocessScript(text, name, manager, *scriplet, errorLog);
+  if (failed) {
+    reportDiagnostic(scripletError(*scriplet, scriplet->failedLine, 0, errorLog.substr(earlierLog)));
+  }
   if (!failed && scriplet->module->AddScriptSection("section", text.data(), text.size(), 0) < 0) {
     failed = true;
   }
@@ -66,6 +95,9 @@ bool compileScriplet(const std::string& name, const std::string& source, ScriptM
       errorLog += "Syntax error in script\n";
       errorLog += log.text();
       failed = true;
+      const auto [line, column] = scriplet->sourceMap.original(log.row(), log.column());
+      reportDiagnostic(scripletError(*scriplet, log.row() > 0 ? line : 0,
+                                     log.row() > 0 ? column : 0, log.message()));
     }
   }
   if (!failed) {
@@ -75,6 +107,8 @@ bool compileScriplet(const std::string& name, const std::string& source, ScriptM
     if (!scriplet->entries[static_cast<int>(EntryPoint::render)]) {
       errorLog += "No render() function";
       failed = true;
+      reportDiagnostic(scripletError(*scriplet, 0, 0,
+                                     "no 'void render(float)' function: every scriplet needs one"));
     }
   }
   if (failed) {  // the record's destructor releases the context and the module
@@ -85,6 +119,7 @@ bool compileScriplet(const std::string& name, const std::string& source, ScriptM
     return false;
   }
 
+  reportUnresolvedReferences(*scriplet);
   mergeStoredExterns(manager, *scriplet);
   static constexpr std::pair<EntryPoint, const char*> kOtherEntries[] = {
       {EntryPoint::begin, "void begin()"},

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/diagnostics.h"
 #include "script/script_manager.h"
 
 namespace {
@@ -85,6 +86,28 @@ void push(ExternVariable& record, void* address) {
 }
 
 }  // namespace
+
+bool acceptsExternValue(const Scriplet& scriplet, const ExternVariable& record,
+                        const std::string& value) {
+  float numbers[3];
+  bool parses = true;
+  if (record.type == "float") {
+    parses = std::sscanf(value.c_str(), "%f", &numbers[0]) == 1;
+  } else if (record.type == "vector3" || record.type == "color") {
+    parses = std::sscanf(value.c_str(), "%f %f %f", &numbers[0], &numbers[1], &numbers[2]) == 3;
+  }
+  // An enum label the list lacks is meant to read as 0, and a string is any text.
+  if (!parses) {
+    Diagnostic diagnostic;
+    diagnostic.severity = Severity::warning;
+    diagnostic.file = scriplet.fileName;
+    diagnostic.text = "scene '" + scriplet.name + "' gives extern " + record.type + " '" +
+                      record.name + "' the value '" + value + "', which is not one; it keeps '" +
+                      record.value + "'";
+    reportDiagnostic(diagnostic);
+  }
+  return parses;
+}
 
 void syncExternVariables(ScriptManager& manager, Scriplet& scriplet, SyncDirection direction) {
   scriplet.changed = false;

@@ -37,6 +37,9 @@ void LogParseError::onMessage(const asSMessageInfo* message, void* sink) {
   const char* kind = message->type == asMSGTYPE_ERROR     ? "Error"
                      : message->type == asMSGTYPE_WARNING ? "Warning"
                                                           : "Info";
+  log.row_ = message->row;
+  log.column_ = message->col;
+  log.message_ = message->message ? message->message : "";
   char prefix[64];
   std::snprintf(prefix, sizeof prefix, " (%d, %d) : %s : ", message->row, message->col, kind);
   log.write(std::string(message->section ? message->section : "") +

@@ -26,11 +26,18 @@ class LogParseError {
   static void detach(asIScriptEngine* engine);
 
   const std::string& text() const { return buffer_; }
+  // The held message's position in the compiled text (0 when it names none) and its own words.
+  int row() const { return row_; }
+  int column() const { return column_; }
+  const std::string& message() const { return message_; }
 
  private:
   static void onMessage(const asSMessageInfo* message, void* sink);
 
   const std::string& source_;
   std::string buffer_;
+  std::string message_;
+  int row_ = 0;
+  int column_ = 0;
   bool holdsError_ = false;
 };

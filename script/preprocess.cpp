@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/diagnostics.h"
 #include "script/script_manager.h"
 
 namespace {
@@ -34,6 +35,10 @@ void rewriteAssertion(std::string& line, const std::string& scripletName, int li
   if (argumentsEnd == std::string::npos || argumentsEnd < argumentsStart) argumentsEnd = line.size();
   line = "testDebug(" + line.substr(argumentsStart, argumentsEnd - argumentsStart) + ",\"" +
          scripletName + "\"," + std::to_string(lineNumber) + ");\r\n";
+}
+
+bool isHostSyncedType(const std::string& type) {
+  return type == "float" || type == "vector3" || type == "color" || type == "string";
 }
 
 std::string defaultExternValue(const std::string& type) {
@@ -66,7 +71,8 @@ bool parseEnumItems(ExternVariable& record) {
 
 // An extern statement (the text after "extern ") becomes a plain declaration and a record.
 // Returns the error text, or nothing on success.
-std::string_view rewriteExtern(std::string& line, bool imported, Scriplet& scriplet) {
+std::string_view rewriteExtern(std::string& line, bool imported, Scriplet& scriplet,
+                               bool& unsyncedExtern) {
   std::string statement = line.substr(7);
   const size_t semicolon = statement.find(';');
   if (semicolon == std::string::npos) {
@@ -102,19 +108,39 @@ std::string_view rewriteExtern(std::string& line, bool imported, Scriplet& scrip
   if (record.type == "enum") {
     if (!parseEnumItems(record)) return "Syntax error in extern enum statement";
     line = "int " + record.name + ";";
-  } else {
+  } else if (isHostSyncedType(record.type)) {
     line = declaration + ";";
+  } else {
+    // The host never writes a variable of this type, so the script's initialiser is the only
+    // value it can have: it stays in the declaration.
+    line = statement + ";";
+    unsyncedExtern = true;
   }
   scriplet.externs.push_back(std::move(record));
   return {};
 }
 
-void expandFunctionReference(std::string& line, const std::string& scripletName) {
+void reportUnsyncedExtern(const Scriplet& scriplet, int lineNumber) {
+  const ExternVariable& record = scriplet.externs.back();
+  Diagnostic diagnostic;
+  diagnostic.severity = Severity::warning;
+  diagnostic.file = scriplet.fileName;
+  diagnostic.line = lineNumber;
+  diagnostic.text = "extern type '" + record.type + "' of '" + record.name +
+                    "' is not one the demo description can set (float, vector3, color, string, "
+                    "enum); it is a plain global with the script's own initialiser";
+  diagnostic.quote = quoteSourceLine(scriplet.fileText, lineNumber, 0);
+  reportDiagnostic(diagnostic);
+}
+
+void expandFunctionReference(std::string& line, const std::string& scripletName,
+                             int lineNumber, Scriplet& scriplet) {
   const size_t at = line.find('@');
   if (at == std::string::npos) return;
   size_t end = at + 1;
   while (end < line.size() && isIdentifierLetter(line[end])) ++end;
   const std::string identifier = line.substr(at + 1, end - at - 1);
+  scriplet.functionReferences.push_back({identifier, lineNumber, static_cast<int>(at) + 1});
 
   std::string escapedName = scripletName;
   const size_t backslash = escapedName.find('\\');
@@ -154,11 +180,14 @@ bool preprocessScript(std::string& source, const std::string& scripletName,
   output.reserve(source.size() + source.size() / 4);
   int traceDepth = 0;
   int lineNumber = 1;
+  int outputRow = 1;
+  int outputColumn = 0;
   size_t lineStart = 0;
   while (true) {
     const size_t lineFeed = source.find('\n', lineStart);
     const size_t lineEnd = lineFeed == std::string::npos ? source.size() : lineFeed + 1;
     std::string line = source.substr(lineStart, lineEnd - lineStart);
+    const std::string fileLine = line.substr(0, line.size() - lineBreakLength(line));
 
     if (manager.assertsEnabled) rewriteAssertion(line, scripletName, lineNumber);
 
@@ -168,16 +197,31 @@ bool preprocessScript(std::string& source, const std::string& scripletName,
       imported = true;
     }
     if (startsWith(line, "extern ")) {
-      const std::string_view error = rewriteExtern(line, imported, scriplet);
+      bool unsyncedExtern = false;
+      const std::string_view error = rewriteExtern(line, imported, scriplet, unsyncedExtern);
+      if (unsyncedExtern) reportUnsyncedExtern(scriplet, lineNumber);
       if (!error.empty()) {
         errorLog += error;
+        scriplet.failedLine = lineNumber;
         return true;
       }
     }
 
-    expandFunctionReference(line, scripletName);
+    expandFunctionReference(line, scripletName, lineNumber, scriplet);
     if (manager.traceEnabled) instrumentTrace(line, scripletName, lineNumber, traceDepth);
 
+    // Most rewrites only put text in front of the file's; the others keep no column of it.
+    const size_t shift = fileLine.empty() ? 0 : line.find(fileLine);
+    scriplet.sourceMap.add(outputRow, outputColumn, lineNumber,
+                           shift == std::string::npos ? 0 : static_cast<int>(shift));
+    for (const char c : line) {
+      if (c == '\n') {
+        ++outputRow;
+        outputColumn = 0;
+      } else {
+        ++outputColumn;
+      }
+    }
     output += line;
     if (lineFeed == std::string::npos) break;
     lineStart = lineEnd;

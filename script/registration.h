@@ -4,10 +4,11 @@
 //
 //   strings, math value types, textures, effects, meshes, vertex buffers, skinned meshes,
 //   lines and trails, fonts, render state and camera, post-processing, physics, audio,
-//   space partition, PRT, typed arrays, the script host's natives, global functions.
+//   space partition, PRT, typed arrays (each part's own: arrayTexture, arrayMesh, arrayPhysObj),
+//   the timeline's functions, the script host's natives, global functions.
 //
-// That order lives in ONE list, app/script_interface.cpp (app/ alone wires the parts together).  A folder that adds to the script
-// interface declares its routine in its own header (e.g. scriptlib/register_math_types.h:
+// That order lives in ONE list, app/script_interface.cpp (app/ alone wires the parts together).
+// A folder that adds to the script interface declares its routine in its own header (e.g. scriptlib/register_math_types.h:
 // `void registerMathTypes(asIScriptEngine* engine);`) and adds one entry to that list at its
 // place in the order above.  A routine that is not written yet is simply not listed.
 //

@@ -2,6 +2,7 @@
 // the pull after) and the by-name scene functions that scripts and host code call.
 #include <angelscript.h>
 
+#include "core/diagnostics.h"
 #include "script/script_manager.h"
 #include "script/watchdog.h"
 #include "store/current_script_folder.h"
@@ -84,6 +85,24 @@ bool setObjectArguments(asIScriptContext* context, const void* arguments) {
   return set >= 0;
 }
 
+// A script fault (division by zero, null handle, index out of range, failed cast) ends only the
+// call it happens in, so without a word the rest of that entry point would be skipped on every
+// frame; the maker is told where, once per distinct fault.
+void reportScriptException(const Scriplet& scriplet, asIScriptContext* context,
+                           const std::string& functionName) {
+  int column = 0;
+  const int row = context->GetExceptionLineNumber(&column);
+  const auto [line, fileColumn] = scriplet.sourceMap.original(row, column);
+  Diagnostic diagnostic;
+  diagnostic.file = scriplet.fileName;
+  diagnostic.line = row > 0 ? line : 0;
+  diagnostic.column = row > 0 ? fileColumn : 0;
+  diagnostic.text = std::string("script exception in ") + functionName + "() of scene '" +
+                    scriplet.name + "': " + context->GetExceptionString();
+  diagnostic.quote = quoteSourceLine(scriplet.fileText, diagnostic.line, diagnostic.column);
+  reportDiagnostic(diagnostic);
+}
+
 void callSceneFunctionWith(ScriptManager& manager, const std::string& scripletName,
                            const std::string& functionName, ArgumentSetter setArguments,
                            const void* arguments) {
@@ -95,7 +114,10 @@ void callSceneFunctionWith(ScriptManager& manager, const std::string& scripletNa
   if (!context) return;
   if (context->Prepare(function) >= 0 && setArguments(context, arguments)) {
     const ScriptTrace savedTrace = scriptTrace;
-    executeWithWatchdog(context, manager.watchdogBudget, scripletName, functionName);
+    if (executeWithWatchdog(context, manager.watchdogBudget, scripletName, functionName) ==
+        asEXECUTION_EXCEPTION) {
+      reportScriptException(*found->second, context, functionName);
+    }
     scriptTrace = savedTrace;
   }
   context->Release();
@@ -123,7 +145,10 @@ void callEntryPoint(const std::string& name, ScriptManager& manager, EntryPoint 
     }
     asIScriptContext* const outerContext = manager.runningContext;
     manager.runningContext = scriplet.context;
-    executeWithWatchdog(scriplet.context, manager.watchdogBudget, name, kEntryNames[index]);
+    if (executeWithWatchdog(scriplet.context, manager.watchdogBudget, name, kEntryNames[index]) ==
+        asEXECUTION_EXCEPTION) {
+      reportScriptException(scriplet, scriplet.context, kEntryNames[index]);
+    }
     manager.runningContext = outerContext;
     scriptTrace = ScriptTrace{};
     manager.assertFailed = false;

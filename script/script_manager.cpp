@@ -75,6 +75,7 @@ void ScriptManager::setExternValue(const std::string& scripletName, const std::s
   if (auto compiled = scriplets.find(scripletName); compiled != scriplets.end()) {
     Scriplet& scriplet = *compiled->second;
     if (ExternVariable* record = findExtern(scriplet.externs, variable)) {
+      if (!record->detached && !acceptsExternValue(scriplet, *record, value)) return;
       record->value = value;
       if (!detached) {
         record->dirty = true;

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "script/registration.h"
+#include "script/source_map.h"
 
 class asIScriptEngine;
 class asIScriptModule;
@@ -84,6 +85,19 @@ struct Scriplet {
   std::array<asIScriptFunction*, 9> entries{};
   std::vector<ExternVariable> externs;  // declaration order, then detached records
   bool changed = true;                  // host-side values must be pushed before the next call
+  // For messages about the scriplet: its file, the file's text, and where the compiled text
+  // came from in it; the file line of a preprocessor error.
+  std::string fileName;
+  std::string fileText;
+  SourceMap sourceMap;
+  int failedLine = 0;
+  // The `@name` function references of the file, checked against the compiled functions.
+  struct FunctionReference {
+    std::string name;
+    int line;
+    int column;
+  };
+  std::vector<FunctionReference> functionReferences;
 };
 
 // [SECTION] ScriptManager
@@ -144,8 +158,11 @@ class ScriptManager {
 // Compiles `source` as the scriplet `name` and runs its initGlobals().  False on failure, with
 // the reason appended to `errorLog` (an empty log means the text could not even be handed to the
 // compiler).  A successful compile replaces an earlier scriplet of the same name.
+// Each failure is also reported as a diagnostic (core/diagnostics.h) at the line and column of
+// `fileName` (the scriplet's file; the scriplet's name when empty), as are function references
+// (`@name`) to functions the scriplet does not have.
 bool compileScriplet(const std::string& name, const std::string& source, ScriptManager& manager,
-                     std::string& errorLog);
+                     std::string& errorLog, const std::string& fileName = {});
 
 // Runs one entry point of a compiled scriplet; does nothing for an unknown name.
 void callEntryPoint(const std::string& name, ScriptManager& manager, EntryPoint entry);
@@ -169,6 +186,12 @@ void callSceneFunctionWithObject(ScriptManager& manager, const std::string& scri
 // Extern values marked "global" in one active scene feed the same-named "import" externs of
 // the others.  Called once per frame with the active scene names.
 void shareGlobalExterns(ScriptManager& manager, const std::vector<std::string>& activeScenes);
+
+// Whether `value` reads as a value of the record's type the way the sync reads it; when not, a
+// warning names the scriplet, the scene and the value, and the caller keeps the old value
+// (the script's own initialiser rather than the 0 an unreadable text would give).
+bool acceptsExternValue(const Scriplet& scriplet, const ExternVariable& record,
+                        const std::string& value);
 
 enum class SyncDirection { push, pull };
 void syncExternVariables(ScriptManager& manager, Scriplet& scriplet, SyncDirection direction);

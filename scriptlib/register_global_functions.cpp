@@ -8,7 +8,7 @@
 void registerGlobalFunctions(asIScriptEngine* engine) {
   seedSharedRandom(static_cast<uint32_t>(std::time(nullptr)));
   registerLogFunctions(engine);
-  registerSceneFunctions(engine);
+  registerPlayerFunctions(engine);
   registerScalarFunctions(engine);
   registerConversionFunctions(engine);
 }

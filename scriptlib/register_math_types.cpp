@@ -380,7 +380,7 @@ void registerVectorN(asIScriptEngine* engine) {
       {"void push_back(float)", asFUNCTION(vectorNPushBack)},
       {"void set3(int, float, float, float)", asFUNCTION(vectorNSet3)},
       {"void setVector3(const int &in, const vector3 &in)", asFUNCTION(vectorNSetVector3)},
-      {"void getVector3(const int &in, vector3 &out) const", asFUNCTION(vectorNGetVector3)},
+      {"void getVector3(const int &in, vector3 &inout) const", asFUNCTION(vectorNGetVector3)},
       {"void set4(int, float, float, float, float)", asFUNCTION(vectorNSet4)},
       {"void copyN(int, int, int)", asFUNCTION(vectorNCopyN)},
       {"void readFromFile(const string &in)", asFUNCTION(vectorNReadFromFile)},

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "scriptlib/math_types.h"
-#include "scriptlib/script_file_path.h"
+#include "core/demo_folder.h"
 #include "scriptlib/script_text_file.h"
 #include "store/current_script_folder.h"
 
@@ -77,8 +77,11 @@ void vectorN::copyN(int from, int to, int count) {
 }
 
 void vectorN::writeToFile(const std::string& name) const {
-  const std::string path = scriptOutputPath(currentScriptFolder + name);
-  if (path.empty()) return;
+  const std::string path = writableDemoPath(currentScriptFolder + name);
+  if (path.empty()) {
+    refuseDemoPath(currentScriptFolder + name, "vectorN.writeToFile");
+    return;
+  }
   FILE* file = std::fopen(path.c_str(), "w");
   if (!file) return;
   for (float element : elements) std::fprintf(file, "%.8f ", element);

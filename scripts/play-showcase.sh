@@ -23,12 +23,9 @@ cmake --build "$build" --target quill quill-pack -j"$(nproc)"
 python3 "$showcase/tools/make_assets.py" "$showcase"
 python3 "$showcase/tools/make_music.py" "$showcase/music.mod"
 
-# The pack holds the demo's own files, the folder's top-level ones, not its generators in tools/.
-data="$out/data"
-rm -rf "$data"
-mkdir -p "$data"
-find "$showcase" -maxdepth 1 -type f ! -name '.*' -exec cp {} "$data/" \;
-"$build/tools/pack/quill-pack" create "$data" "$out/demo.dat"
+# The pack holds the demo's own files, not its generators in tools/.
+mkdir -p "$out"
+"$build/tools/pack/quill-pack" create "$showcase" "$out/demo.dat" --exclude tools --exclude '.*'
 echo "play-showcase: packed $out/demo.dat"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -57,6 +57,3 @@ bool RwDataHandler_SoundWav::load(const void* data, uint32_t size, void*& object
   return true;
 }
 
-bool RwDataHandler_SoundWav::toBytes(const void*, uint32_t, void*&, uint32_t&, std::string&) {
-  return true;
-}

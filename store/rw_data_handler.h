@@ -6,16 +6,9 @@
 // and may write an error text into `error` (the store's `missing` text).
 //
 // This file holds the base and the handlers of plain bytes: Raw (an exact copy), Text (a
-// zero-terminated buffer of at least 65,536 bytes) and SoundWav (an exact copy).  The
-// texture, volume texture, cube texture, mesh, effect and music handlers live with their
-// subsystems and derive from RwDataHandler with these option fields:
-//   RwDataHandler_Texture        bool dynamic = false
-//   RwDataHandler_Mesh           bool systemMemory, computeNormals, addTangents,
-//                                addTangentsAndBinormals; uint32_t materialCount (written by load)
-//   RwDataHandler_Effect         std::string text (empty, not written by load), name (the
-//                                file's store name, for messages and includes)
-//   RwDataHandler_VolumeTexture, RwDataHandler_CubeTexture, RwDataHandler_BassMusic: none
-// Their `toBytes` does nothing and returns true.
+// zero-terminated buffer of at least 65,536 bytes) and SoundWav (an exact copy).  Every other
+// handler lives with the part whose objects it builds (render/<part>/<part>_loader.h), with
+// its own option fields; the store knows none of them.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +18,12 @@ class RwDataHandler {
  public:
   // Builds the object from `size` bytes at `data` (borrowed for this call only).
   virtual bool load(const void* data, uint32_t size, void*& object, std::string& error) = 0;
-  // Makes a new byte buffer from an object; nothing in the player calls it.
+  // Makes a new byte buffer from an object; nothing in the player calls it.  By default it
+  // does nothing and reports success.
   virtual bool toBytes(const void* object, uint32_t size, void*& outData, uint32_t& outSize,
-                       std::string& error) = 0;
+                       std::string& error) {
+    return true;
+  }
   virtual bool reservedQuery() { return false; }
   virtual ~RwDataHandler() = default;
 };
@@ -56,6 +52,4 @@ class RwDataHandler_Text : public RwDataHandler {
 class RwDataHandler_SoundWav : public RwDataHandler {
  public:
   bool load(const void* data, uint32_t size, void*& object, std::string& error) override;
-  bool toBytes(const void* object, uint32_t size, void*& outData, uint32_t& outSize,
-               std::string& error) override;
 };

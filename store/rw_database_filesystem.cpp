@@ -10,6 +10,7 @@
 #include <memory>
 #include <system_error>
 
+#include "core/demo_folder.h"
 #include "platform/shell/files.h"
 #include "store/current_script_folder.h"
 
@@ -70,9 +71,15 @@ bool RwDatabaseFilesystem::load(const std::string& name, RwDataHandler& handler,
   if (cache.share(key, handle)) return true;
   if (name.empty()) return false;
 
+  const std::string path = readableDemoPath(name);
+  if (path.empty()) {
+    refuseDemoPath(name, "reading");
+    missing += key;
+    return false;
+  }
   File file;
   uint32_t size = 0;
-  if (!openSized(name, file, size) || size == 0) {
+  if (!openSized(path, file, size) || size == 0) {
     missing += key;
     return false;
   }
@@ -91,9 +98,10 @@ bool RwDatabaseFilesystem::load(const std::string& name, RwDataHandler& handler,
 }
 
 uint32_t RwDatabaseFilesystem::getSize(const std::string& name) {
+  const std::string path = readableDemoPath(name);
   File file;
   uint32_t size = 0;
-  return openSized(name, file, size) ? size : 0;
+  return !path.empty() && openSized(path, file, size) ? size : 0;
 }
 
 bool RwDatabaseFilesystem::purge() {

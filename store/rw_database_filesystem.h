@@ -4,7 +4,9 @@
 // A file is cached under a key derived from its name: the current directory's text is cut
 // off the front, `currentScriptFolder` is put in front, and the first "..\" with everything
 // before it is dropped; the file itself is always opened with the name as given, through the
-// shell's translation of backslashes and letter case.  Use: construct, publish as
+// shell's translation of backslashes and letter case, and only when it lies inside the demo's
+// folder (core/demo_folder.h): an absolute name, one that leaves the folder, or a link to a file
+// outside it reads as missing, with a warning.  Use: construct, publish as
 // `activeStore`, call `load`.
 #pragma once
 

@@ -55,24 +55,8 @@ struct NullDestruct {
 
 // ---- name functors ---------------------------------------------------------------------------
 
-struct TextureNameFunctor {
-  const char* operator()() const { return "Texture"; }
-};
-struct VolumeTextureNameFunctor {
-  const char* operator()() const { return "Texture"; }
-};
-struct CubeTextureNameFunctor {
-  const char* operator()() const { return "Texture"; }
-};
-struct MeshNameFunctor {
-  const char* operator()() const { return "Mesh"; }
-};
-struct EffectNameFunctor {
-  const char* operator()() const { return "Effect"; }
-};
-struct SkinnedMeshNameFunctor {
-  const char* operator()() const { return "SkinnedMesh"; }
-};
+// A part whose handles name their type defines its functor beside its handle type
+// (render/<part>/<part>_handle.h); this one serves every handle without a name of its own.
 struct TypeNameFunctor {
   const char* operator()() const { return "Undefined"; }
 };

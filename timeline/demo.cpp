@@ -9,12 +9,15 @@
 #include "platform/math/d3dx_math.h"
 #include "platform/shell/message_box.h"
 #include "render/state/camera_state.h"
+#include "render/state/clear_color.h"
 #include "render/state/light_schemes.h"
 #include "render/state/state_trackers.h"
 #include "script/script_manager.h"
 #include "timeline/demo.h"
 #include "timeline/prt_pool.h"
-#include "timeline/timeline_values.h"
+#include "core/diagnostics.h"
+#include "core/timeline_values.h"
+#include "timeline/reachable_tracks.h"
 
 Demo* theDemo = nullptr;
 void (*loaderProgress)(float progress) = nullptr;
@@ -258,6 +261,16 @@ void Demo::applyTagOverrides(Scene& scene) {
   float e = scene.end;
   if (!scene.tagStart.empty()) s = timeTagOrUnknown(scene.tagStart);
   if (!scene.tagEnd.empty()) e = timeTagOrUnknown(scene.tagEnd);
+  const std::pair<const char*, const std::string*> fields[] = {
+      {"script_tag_start", &scene.tagStart}, {"script_tag_end", &scene.tagEnd}};
+  for (const auto& [field, tag] : fields) {
+    if (tag->empty() || timeTags.count(*tag) != 0) continue;
+    Diagnostic diagnostic;
+    diagnostic.severity = Severity::warning;
+    diagnostic.text = "scene '" + scene.name + "', field " + field + ": the demo has no time tag '" +
+                      *tag + "'; the scene keeps its own times";
+    reportDiagnostic(diagnostic);
+  }
   if (s + kMinimumTaggedLength < e && s >= 0.0f) {
     scene.start = s;
     scene.end = e;
@@ -315,7 +328,8 @@ void Demo::frame() {
 
   device->BeginScene();
   device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
-                D3DCOLOR_ARGB(255, clearRed & 255, clearGreen & 255, clearBlue & 255), 1.0f, 0);
+                D3DCOLOR_ARGB(255, demoClearColor.red & 255, demoClearColor.green & 255,
+                              demoClearColor.blue & 255), 1.0f, 0);
 
   for (const Layer& layer : layers) {
     for (const Scene& scene : layer) {
@@ -353,4 +367,15 @@ void Demo::frame() {
 void Demo::restoreWorld(const Scene& scene) {
   device->SetTransform(D3DTS_WORLD, &savedWorld);
   if (!scene.parentName.empty()) device->SetTransform(D3DTS_WORLD, &savedWorld);
+}
+
+float Demo::lastSceneEnd() const {
+  float last = 0.0f;
+  for (const Layer& layer : layers) {
+    for (const Scene& scene : layer) {
+      if (scene.end < 0.0f) return -1.0f;
+      if (scene.end > last) last = scene.end;
+    }
+  }
+  return last;
 }

@@ -57,6 +57,9 @@ class Demo {
   void prepare();
   void frame();
 
+  // The latest end of any scene, or -1 when a scene never ends (its END is -1).
+  float lastSceneEnd() const;
+
   // Sets the world transform from the scene's placement parameters (or, as a parent, only
   // computes `parentMatrix`); the world before it is kept in `savedWorld`.
   void applySceneTransform(const std::string& name, bool asParent);
@@ -75,9 +78,6 @@ class Demo {
   int32_t layerBase = 0;
   std::string namePrefix;
   IDirect3DDevice9* device;
-  int32_t clearRed = 0;
-  int32_t clearGreen = 0;
-  int32_t clearBlue = 64;
   D3DMATRIX savedWorld{};
   SceneLocation notFound{-1, -1};
   Scene noScene;
@@ -96,6 +96,16 @@ class Demo {
   void restoreWorld(const Scene& scene);
   void addSceneWithParameters(Scene scene, int32_t layerIndex);
 
+  // The description file being read and the scene being read in it, for messages that name
+  // the file, the line and the scene beside the system's own texts.
+  struct Reading {
+    std::string file;
+    const std::string* text = nullptr;
+    std::string scene;
+  };
+  void reportDescriptionError(std::istream& in, const std::string& text);
+
+  Reading reading_;
   bool readingInclude = false;
   std::vector<std::string> activeSceneNames;  // kept to spare an allocation per frame
 };

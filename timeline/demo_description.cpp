@@ -12,6 +12,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "core/diagnostics.h"
 #include "core/fatal.h"
 #include "core/process_state.h"
 #include "render/state/light_schemes.h"
@@ -151,13 +152,29 @@ bool Demo::load(const std::string& fileName, const std::string& includePrefix,
   }
 
   std::string text;
-  if (!loadText(fileName, text)) return false;
+  if (!loadText(fileName, text)) {
+    Diagnostic missing;
+    missing.file = fileName;
+    missing.text = "the demo description is missing";
+    reportDiagnostic(missing);
+    return false;
+  }
   std::istringstream in(text);
   if (!in) return false;
+  const Reading outerReading = reading_;
+  reading_ = Reading{fileName, &text, {}};
+  struct RestoreReading {
+    Reading& reading;
+    Reading saved;
+    ~RestoreReading() { reading = saved; }
+  } restoreReading{reading_, outerReading};
 
   int32_t version = 0;
   in >> version;
-  if (!in || version > 6) return false;
+  if (!in || version > 6) {
+    reportDescriptionError(in, "the first line must be the description's version, 1 to 6");
+    return false;
+  }
   if (version <= 4) {
     if (!topLevel || scanning) {
       std::printf("CANNOT LOAD MIXED OLD FORMAT DEMOFILE IN INCLUDE MODE\n");
@@ -178,6 +195,7 @@ bool Demo::load(const std::string& fileName, const std::string& includePrefix,
   do {
     if (!line.matches("{LAYER")) {
       std::printf("Error searching for {LAYER\n");
+      reportDescriptionError(in, std::string("expected a '{LAYER' line; found '") + line.text + "'");
       return false;
     }
     if (!scanning) ensureLayer(layerBase + layerCounter);
@@ -187,16 +205,19 @@ bool Demo::load(const std::string& fileName, const std::string& includePrefix,
     }
     if (!line.matches("}LAYER")) {
       std::printf("Error searching for }LAYER\n");
+      reportDescriptionError(in, std::string("expected a '}LAYER' line; found '") + line.text + "'");
       return false;
     }
     readLine(in, line);
     ++layerCounter;
   } while (line.matches("{LAYER"));
+  reading_.scene.clear();
 
   if (scanning) return true;
 
   if (!line.matches("{TIMETAGS")) {
     std::printf("Error searching for {TIMETAGS\n");
+    reportDescriptionError(in, std::string("expected a '{TIMETAGS' line; found '") + line.text + "'");
     return false;
   }
   readTimeTags(in, line, includePrefix);
@@ -207,6 +228,9 @@ bool Demo::load(const std::string& fileName, const std::string& includePrefix,
   readLine(in, line);
   if (!line.matches("{LIGHTS")) {
     std::printf("Error searching for {LIGHTS\n");
+    reportDescriptionError(in, std::string("expected a '{LIGHTS' line after the time tags and the ") +
+                                   "PRT pool's place (a '{PRTPOOL' block, or one line that is "
+                                   "skipped); found '" + line.text + "'");
     return false;
   }
   readLightsBlock(in);
@@ -228,10 +252,40 @@ void Demo::readTimeTags(std::istream& in, LineBuffer& line, const std::string& i
   }
 }
 
+void Demo::reportDescriptionError(std::istream& in, const std::string& text) {
+  if (reading_.text == nullptr) return;
+  // The message is about what was read last: the line of the last character consumed.
+  const std::ios::iostate state = in.rdstate();
+  in.clear();
+  std::streamoff consumed = in.tellg();
+  in.setstate(state);
+  const std::string& source = *reading_.text;
+  if (consumed < 0 || static_cast<size_t>(consumed) > source.size()) {
+    consumed = static_cast<std::streamoff>(source.size());
+  }
+  int line = 1;
+  for (std::streamoff i = 0; i + 1 < consumed; ++i) {
+    if (source[static_cast<size_t>(i)] == '\n') ++line;
+  }
+  Diagnostic diagnostic;
+  diagnostic.file = reading_.file;
+  diagnostic.line = line;
+  diagnostic.text = text;
+  if (!reading_.scene.empty()) diagnostic.text += " (scene '" + reading_.scene + "')";
+  diagnostic.quote = quoteSourceLine(source, line, 0);
+  reportDiagnostic(diagnostic);
+}
+
 bool Demo::readScene(std::istream& in, LineBuffer& line, int32_t layerCounter,
                      const std::string& includePrefix, float* scanMaxEnd) {
   SceneHeader header;
-  if (!readSceneHeader(in, true, header)) return false;
+  reading_.scene.clear();
+  if (!readSceneHeader(in, true, header)) {
+    reportDescriptionError(in, "a scene header is NAME SCRIPLET START END PARAMCOUNT CAMERA KIND "
+                               "(numbers with a decimal point, not a comma)");
+    return false;
+  }
+  reading_.scene = header.name;
 
   if (scanMaxEnd != nullptr) {
     if (header.end > *scanMaxEnd) *scanMaxEnd = header.end;
@@ -242,12 +296,20 @@ bool Demo::readScene(std::istream& in, LineBuffer& line, int32_t layerCounter,
     return true;
   }
 
-  if (!readSceneBody(in, header, layerBase + layerCounter, includePrefix)) return false;
+  if (!readSceneBody(in, header, layerBase + layerCounter, includePrefix)) {
+    reportDescriptionError(in, "the scene's data could not be read (PARAMCOUNT " +
+                                   std::to_string(header.paramCount) +
+                                   " parameter lines of NAME VALUE, or its key track or curve)");
+    return false;
+  }
 
   readLine(in, line);
   if (!line.beginsWith('}')) readLine(in, line);
   if (!line.matches("}SCENE")) {
     std::printf("Error searching for }SCENE\n");
+    reportDescriptionError(in, "expected '}SCENE' after the header and its " +
+                                   std::to_string(header.paramCount) +
+                                   " parameter line(s) (PARAMCOUNT); found '" + line.text + "'");
     return false;
   }
   readLine(in, line);
@@ -427,9 +489,13 @@ bool Demo::addScriptScene(const std::string& name, int32_t layerIndex,
     std::string source;
     if (!loadText(scriplet, source)) {
       compiled = false;
+      Diagnostic missing;
+      missing.file = scriplet;
+      missing.text = "the scriplet file of scene '" + name + "' is missing; the scene will not run";
+      reportDiagnostic(missing);
     } else {
       std::string errorLog;
-      if (!compileScriplet(name, source, *scriptManager, errorLog)) {
+      if (!compileScriplet(name, source, *scriptManager, errorLog, scriplet)) {
         if (!errorLog.empty()) {
           char message[1200];
           std::snprintf(message, sizeof message, "Error compiling scene (%s) - Abort",

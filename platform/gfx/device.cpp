@@ -22,13 +22,14 @@ TextureStorage surfaceStorage(UINT width, UINT height, D3DFORMAT format, DWORD u
 }  // namespace
 
 Device::Device(std::shared_ptr<Backend> backend, const D3DPRESENT_PARAMETERS& params,
-               HWND window, HWND ownedWindow, bool recording, float maxPointSize)
+               HWND window, HWND ownedWindow, D3DDEVTYPE type, float maxPointSize)
     : backend_(std::move(backend)),
       params_(params),
       window_(window),
       ownedWindow_(ownedWindow),
+      type_(type),
       maxPointSize_(maxPointSize) {
-  log_.enabled = recording;
+  log_.enabled = type == D3DDEVTYPE_NULLREF;
   setDefaultStates(state_, params.EnableAutoDepthStencil != FALSE, maxPointSize);
   backBuffer_ = new Surface(this, backend_,
                             surfaceStorage(params.BackBufferWidth, params.BackBufferHeight,
@@ -72,9 +73,9 @@ void Device::resetViewportAndScissor(const Surface& target) {
 }
 
 HRESULT Device::GetDeviceCaps(D3DCAPS9* caps) {
-  if (!caps) return D3DERR_INVALIDCALL;
+  if (!caps) return refuse(Refusal::DeviceCapsNull);
   *caps = {};
-  caps->DeviceType = D3DDEVTYPE_HAL;
+  caps->DeviceType = type_;
   caps->MaxTextureWidth = caps->MaxTextureHeight = 8192;
   caps->MaxVolumeExtent = 2048;
   caps->MaxAnisotropy = 16;
@@ -96,14 +97,14 @@ HRESULT Device::GetDeviceCaps(D3DCAPS9* caps) {
 }
 
 HRESULT Device::GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) {
-  if (!mode || swapChain != 0) return D3DERR_INVALIDCALL;
+  if (!mode || swapChain != 0) return refuse(Refusal::DisplayModeArguments);
   *mode = {params_.BackBufferWidth, params_.BackBufferHeight, 60, params_.BackBufferFormat};
   return D3D_OK;
 }
 
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
                               IDirect3DSurface9** surface) {
-  if (!surface || swapChain != 0 || index != 0) return D3DERR_INVALIDCALL;
+  if (!surface || swapChain != 0 || index != 0) return refuse(Refusal::BackBufferArguments);
   backBuffer_->AddRef();
   *surface = backBuffer_;
   return D3D_OK;

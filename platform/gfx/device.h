@@ -10,15 +10,17 @@
 #include "platform/gfx/backend.h"
 #include "platform/gfx/call_log.h"
 #include "platform/gfx/device_state.h"
+#include "platform/gfx/refusals.h"
 #include "platform/gfx/resources.h"
 
 namespace gfx {
 
 class Device final : public RefCounted<IDirect3DDevice9> {
  public:
-  // `ownedWindow` is destroyed with the device (a window the device made for itself).
+  // `ownedWindow` is destroyed with the device (a window the device made for itself).  A
+  // D3DDEVTYPE_NULLREF device keeps the call log.
   Device(std::shared_ptr<Backend> backend, const D3DPRESENT_PARAMETERS& params, HWND window,
-         HWND ownedWindow, bool recording, float maxPointSize);
+         HWND ownedWindow, D3DDEVTYPE type, float maxPointSize);
   ~Device() override;
 
   // [SECTION] device and presentation
@@ -128,6 +130,7 @@ class Device final : public RefCounted<IDirect3DDevice9> {
   const DeviceState& state() const { return state_; }
   void useProgram(HookedProgram* program);
   uint32_t nextResourceId() { return ++lastResourceId_; }
+  HRESULT refuse(Refusal reason) { return refusals_.refuse(reason, &log_); }
 
  private:
   // Points a state slot at `value`, holding a reference on it while it is bound.
@@ -136,6 +139,12 @@ class Device final : public RefCounted<IDirect3DDevice9> {
     if (value) value->AddRef();
     if (slot) slot->Release();
     slot = value;
+  }
+  // A refused creation also leaves a null result, as the original does.
+  template <class Result>
+  HRESULT refuse(Refusal reason, Result** result) {
+    if (result) *result = nullptr;
+    return refuse(reason);
   }
   HRESULT draw(const DrawCall& call);
   // Marks a change of what backends apply as raster, output-merger and sampler state.
@@ -154,9 +163,11 @@ class Device final : public RefCounted<IDirect3DDevice9> {
   D3DPRESENT_PARAMETERS params_;
   HWND window_;
   HWND ownedWindow_;
+  D3DDEVTYPE type_;
   float maxPointSize_;
   DeviceState state_;
   CallLog log_;
+  RefusalReports refusals_;
   Surface* backBuffer_ = nullptr;
   Surface* autoDepthStencil_ = nullptr;
   bool inScene_ = false;

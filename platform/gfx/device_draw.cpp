@@ -58,14 +58,14 @@ UINT largestIndexIn(const void* data, DWORD format, UINT first, UINT count) {
 
 HRESULT Device::BeginScene() {
   log_.add("BeginScene");
-  if (inScene_) return D3DERR_INVALIDCALL;
+  if (inScene_) return refuse(Refusal::BeginSceneTwice);
   inScene_ = true;
   return D3D_OK;
 }
 
 HRESULT Device::EndScene() {
   log_.add("EndScene");
-  if (!inScene_) return D3DERR_INVALIDCALL;
+  if (!inScene_) return refuse(Refusal::EndSceneWithoutBegin);
   inScene_ = false;
   return D3D_OK;
 }
@@ -73,11 +73,14 @@ HRESULT Device::EndScene() {
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                       DWORD stencil) {
   log_.add("Clear", count, Hex{flags}, Hex{color}, z, stencil);
-  if (count && !rects) return D3DERR_INVALIDCALL;
-  if (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) return D3DERR_INVALIDCALL;
+  if (count && !rects) return refuse(Refusal::ClearRectsNull);
+  if (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))
+    return refuse(Refusal::ClearFlags);
   const Surface* depth = state_.depthStencil;
-  if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depth) return D3DERR_INVALIDCALL;
-  if ((flags & D3DCLEAR_STENCIL) && !depth->storage().format.stencil) return D3DERR_INVALIDCALL;
+  if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depth)
+    return refuse(Refusal::ClearWithoutDepth);
+  if ((flags & D3DCLEAR_STENCIL) && !depth->storage().format.stencil)
+    return refuse(Refusal::ClearWithoutStencil);
   backend_->clear(state_, count, rects, flags, color, z, stencil);
   for (Surface* target : state_.renderTargets)
     if (target && (flags & D3DCLEAR_TARGET)) target->storage().image(target->face(), target->level()).gpuNewer = true;
@@ -115,10 +118,12 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
   const UINT vertices = elementCount(type, primitiveCount);
   const VertexLayout* layout = currentLayout();
   const StreamSource& stream = state_.streams[0];
-  if (vertices == 0 || !layout || !stream.buffer || stream.stride == 0) return D3DERR_INVALIDCALL;
+  if (vertices == 0) return refuse(Refusal::DrawPrimitiveCount);
+  if (!layout) return refuse(Refusal::DrawWithoutLayout);
+  if (!stream.buffer || stream.stride == 0) return refuse(Refusal::DrawWithoutStream);
   const uint64_t end = uint64_t(stream.offset) + uint64_t(startVertex + uint64_t(vertices)) * stream.stride;
-  if (end > stream.buffer->storage().bytes.size() || layout->stride > stream.stride)
-    return D3DERR_INVALIDCALL;
+  if (end > stream.buffer->storage().bytes.size()) return refuse(Refusal::DrawVertexRange);
+  if (layout->stride > stream.stride) return refuse(Refusal::DrawStrideTooSmall);
   DrawCall call = drawCall(layout, type, primitiveCount, vertices);
   call.startVertex = startVertex;
   return draw(call);
@@ -133,12 +138,15 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
   const VertexLayout* layout = currentLayout();
   const StreamSource& stream = state_.streams[0];
   IndexBuffer* ib = state_.indices;
-  if (indices == 0 || !layout || !stream.buffer || stream.stride == 0 || !ib ||
-      layout->stride > stream.stride)
-    return D3DERR_INVALIDCALL;
+  if (indices == 0) return refuse(Refusal::DrawPrimitiveCount);
+  if (!layout) return refuse(Refusal::DrawWithoutLayout);
+  if (!stream.buffer || stream.stride == 0) return refuse(Refusal::DrawWithoutStream);
+  if (!ib) return refuse(Refusal::DrawWithoutIndices);
+  if (layout->stride > stream.stride) return refuse(Refusal::DrawStrideTooSmall);
   const BufferStorage& indexStorage = ib->storage();
   const UINT size = indexBytes(indexStorage.format);
-  if ((uint64_t(startIndex) + indices) * size > indexStorage.bytes.size()) return D3DERR_INVALIDCALL;
+  if ((uint64_t(startIndex) + indices) * size > indexStorage.bytes.size())
+    return refuse(Refusal::DrawIndexRange);
   // Every index, offset by the base vertex, must name a vertex inside the stream.
   const uint64_t available = stream.buffer->storage().bytes.size() > stream.offset
                                  ? (stream.buffer->storage().bytes.size() - stream.offset) / stream.stride
@@ -147,7 +155,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
   if (baseVertexIndex < 0 || int64_t(largest) + baseVertexIndex >= int64_t(available))
     largest = largestIndexIn(indexStorage.bytes.data(), indexStorage.format, startIndex, indices);
   if (baseVertexIndex < 0 || int64_t(largest) + baseVertexIndex >= int64_t(available))
-    return D3DERR_INVALIDCALL;
+    return refuse(Refusal::DrawIndexedVertexRange);
   DrawCall call = drawCall(layout, type, primitiveCount, indices);
   call.indexed = true;
   call.baseVertex = baseVertexIndex;
@@ -162,8 +170,10 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount,
   log_.add("DrawPrimitiveUP", type, primitiveCount, vertexStride);
   const UINT vertices = elementCount(type, primitiveCount);
   const VertexLayout* layout = currentLayout();
-  if (vertices == 0 || !layout || !vertexData || vertexStride == 0 || layout->stride > vertexStride)
-    return D3DERR_INVALIDCALL;
+  if (vertices == 0) return refuse(Refusal::DrawPrimitiveCount);
+  if (!layout) return refuse(Refusal::DrawWithoutLayout);
+  if (!vertexData || vertexStride == 0) return refuse(Refusal::DrawUserDataNull);
+  if (layout->stride > vertexStride) return refuse(Refusal::DrawStrideTooSmall);
   // The original unbinds stream 0 after a draw from user memory.
   replaceReference(state_.streams[0].buffer, static_cast<VertexBuffer*>(nullptr));
   state_.streams[0].offset = state_.streams[0].stride = 0;
@@ -181,13 +191,15 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
            indexFormat, vertexStride);
   const UINT indices = elementCount(type, primitiveCount);
   const VertexLayout* layout = currentLayout();
-  if (indices == 0 || !layout || !indexData || !vertexData || vertexStride == 0 ||
-      layout->stride > vertexStride ||
-      (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
-    return D3DERR_INVALIDCALL;
+  if (indices == 0) return refuse(Refusal::DrawPrimitiveCount);
+  if (!layout) return refuse(Refusal::DrawWithoutLayout);
+  if (!indexData || !vertexData || vertexStride == 0) return refuse(Refusal::DrawUserDataNull);
+  if (layout->stride > vertexStride) return refuse(Refusal::DrawStrideTooSmall);
+  if (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32)
+    return refuse(Refusal::DrawUserIndexFormat);
   // The vertices given are minVertexIndex .. minVertexIndex + numVertices - 1.
   if (largestIndexIn(indexData, indexFormat, 0, indices) >= uint64_t(minVertexIndex) + numVertices)
-    return D3DERR_INVALIDCALL;
+    return refuse(Refusal::DrawUserIndexRange);
   replaceReference(state_.streams[0].buffer, static_cast<VertexBuffer*>(nullptr));
   replaceReference(state_.indices, static_cast<IndexBuffer*>(nullptr));
   state_.streams[0].offset = state_.streams[0].stride = 0;

@@ -60,16 +60,17 @@ HRESULT Device::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect,
   log_.add("UpdateSurface");
   Surface* from = asSurface(source);
   Surface* to = asSurface(dest);
-  if (!from || !to || from->storage().format.format != to->storage().format.format ||
+  if (!from || !to) return refuse(Refusal::CopySurfaceNull);
+  if (from->storage().format.format != to->storage().format.format ||
       from->storage().format.depth)
-    return D3DERR_INVALIDCALL;
+    return refuse(Refusal::UpdateSurfaceFormats);
   const RECT rect = sourceRect ? *sourceRect : fullRect(*from);
   const POINT at = destPoint ? *destPoint : POINT{0, 0};
   const RECT target = {at.x, at.y, at.x + (rect.right - rect.left), at.y + (rect.bottom - rect.top)};
   const FormatInfo& f = from->storage().format;
   if (!inside(rect, *from) || !inside(target, *to) || rect.left % LONG(f.blockWidth) ||
       rect.top % LONG(f.blockHeight) || at.x % LONG(f.blockWidth) || at.y % LONG(f.blockHeight))
-    return D3DERR_INVALIDCALL;
+    return refuse(Refusal::UpdateSurfaceRect);
   copyRect(*from, rect, *to, at, *backend_);
   return D3D_OK;
 }
@@ -78,15 +79,16 @@ HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTextur
   log_.add("UpdateTexture");
   TextureStorage* from = textureStorage(source);
   TextureStorage* to = textureStorage(dest);
-  if (!from || !to || from->type != to->type || from->format.format != to->format.format ||
+  if (!from || !to) return refuse(Refusal::UpdateTextureNull);
+  if (from->type != to->type || from->format.format != to->format.format ||
       from->faces != to->faces || from->levels < to->levels)
-    return D3DERR_INVALIDCALL;
+    return refuse(Refusal::UpdateTextureMismatch);
   // Destination level 0 matches the first source level of the same size.
   UINT skip = 0;
   while (skip < from->levels && from->levelWidth(skip) > to->width) ++skip;
   if (skip + to->levels > from->levels || from->levelWidth(skip) != to->width ||
       from->levelHeight(skip) != to->height)
-    return D3DERR_INVALIDCALL;
+    return refuse(Refusal::UpdateTextureSizes);
   for (UINT face = 0; face < to->faces; ++face)
     for (UINT level = 0; level < to->levels; ++level) {
       to->bytes(face, level) = from->bytes(face, level + skip);
@@ -100,10 +102,11 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSu
   log_.add("GetRenderTargetData");
   Surface* from = asSurface(renderTarget);
   Surface* to = asSurface(dest);
-  if (!from || !to || from->width() != to->width() || from->height() != to->height() ||
+  if (!from || !to) return refuse(Refusal::CopySurfaceNull);
+  if (from->width() != to->width() || from->height() != to->height() ||
       from->storage().format.format != to->storage().format.format ||
       from->storage().format.depth)
-    return D3DERR_INVALIDCALL;
+    return refuse(Refusal::RenderTargetDataMismatch);
   backend_->readImage(from->storage(), from->face(), from->level());
   from->storage().image(from->face(), from->level()).gpuNewer = false;
   copyRect(*from, fullRect(*from), *to, POINT{0, 0}, *backend_);
@@ -116,14 +119,15 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect,
   log_.add("StretchRect", filter);
   Surface* from = asSurface(source);
   Surface* to = asSurface(dest);
-  if (!from || !to || from == to) return D3DERR_INVALIDCALL;
+  if (!from || !to) return refuse(Refusal::CopySurfaceNull);
+  if (from == to) return refuse(Refusal::StretchRectSameSurface);
   const RECT fromRect = sourceRect ? *sourceRect : fullRect(*from);
   const RECT toRect = destRect ? *destRect : fullRect(*to);
-  if (!inside(fromRect, *from) || !inside(toRect, *to) ||
-      from->storage().format.depth != to->storage().format.depth ||
-      from->storage().format.blockWidth > 1 || to->storage().format.blockWidth > 1 ||
-      filter > D3DTEXF_LINEAR)
-    return D3DERR_INVALIDCALL;
+  if (!inside(fromRect, *from) || !inside(toRect, *to)) return refuse(Refusal::StretchRectRect);
+  if (from->storage().format.depth != to->storage().format.depth ||
+      from->storage().format.blockWidth > 1 || to->storage().format.blockWidth > 1)
+    return refuse(Refusal::StretchRectFormats);
+  if (filter > D3DTEXF_LINEAR) return refuse(Refusal::StretchRectFilter);
   backend_->stretchRect(imageOf(*from), fromRect, imageOf(*to), toRect, filter);
   markDrawnInto(to);
   return D3D_OK;
@@ -132,10 +136,11 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect,
 HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) {
   log_.add("ColorFill", Hex{color});
   Surface* target = asSurface(surface);
-  if (!target || target->storage().format.depth || target->storage().format.blockWidth > 1)
-    return D3DERR_INVALIDCALL;
+  if (!target) return refuse(Refusal::CopySurfaceNull);
+  if (target->storage().format.depth || target->storage().format.blockWidth > 1)
+    return refuse(Refusal::ColorFillFormat);
   const RECT area = rect ? *rect : fullRect(*target);
-  if (!inside(area, *target)) return D3DERR_INVALIDCALL;
+  if (!inside(area, *target)) return refuse(Refusal::ColorFillRect);
   // Bring any drawn picture over first, so the fill only replaces the rectangle.
   currentBytes(*target, *backend_);
   backend_->colorFill(imageOf(*target), area, color);
@@ -146,8 +151,10 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
 HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   Surface* target = asSurface(surface);
   log_.add("SetRenderTarget", index, ResourceName{"Surface", target ? target->storage().id : 0u});
-  if (index >= kMaxRenderTargets || (index == 0 && !target)) return D3DERR_INVALIDCALL;
-  if (target && !(target->storage().usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
+  if (index >= kMaxRenderTargets || (index == 0 && !target))
+    return refuse(Refusal::SetRenderTargetArguments);
+  if (target && !(target->storage().usage & D3DUSAGE_RENDERTARGET))
+    return refuse(Refusal::SetRenderTargetUsage);
   replaceReference(state_.renderTargets[index], target);
   if (index == 0) resetViewportAndScissor(*target);
   changedRasterState();
@@ -155,9 +162,9 @@ HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
 }
 
 HRESULT Device::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
-  if (!surface || index >= kMaxRenderTargets) return D3DERR_INVALIDCALL;
+  if (!surface || index >= kMaxRenderTargets) return refuse(Refusal::GetRenderTargetArguments);
   *surface = state_.renderTargets[index];
-  if (!*surface) return D3DERR_NOTFOUND;
+  if (!*surface) return refuse(Refusal::GetRenderTargetUnset);
   (*surface)->AddRef();
   return D3D_OK;
 }
@@ -165,16 +172,16 @@ HRESULT Device::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
 HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface) {
   Surface* target = asSurface(surface);
   log_.add("SetDepthStencilSurface", ResourceName{"Surface", target ? target->storage().id : 0u});
-  if (target && !target->storage().format.depth) return D3DERR_INVALIDCALL;
+  if (target && !target->storage().format.depth) return refuse(Refusal::DepthStencilFormat);
   replaceReference(state_.depthStencil, target);
   changedRasterState();
   return D3D_OK;
 }
 
 HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** surface) {
-  if (!surface) return D3DERR_INVALIDCALL;
+  if (!surface) return refuse(Refusal::GetDepthStencilNull);
   *surface = state_.depthStencil;
-  if (!*surface) return D3DERR_NOTFOUND;
+  if (!*surface) return refuse(Refusal::GetDepthStencilUnset);
   (*surface)->AddRef();
   return D3D_OK;
 }

@@ -1,5 +1,6 @@
-// Direct3DCreate9 and the Direct3D object: device creation on the chosen backend, plus the
-// process-wide choice of backend and the entry points of the hook and read-back headers.
+// Direct3DCreate9 and the Direct3D object: device creation, on the OpenGL backend for
+// D3DDEVTYPE_HAL and on the recording backend for D3DDEVTYPE_NULLREF, plus the entry points of
+// the recording, hook and read-back headers.
 #include <cstdio>
 
 #include "platform/gfx/d3d9.h"
@@ -15,7 +16,6 @@ namespace gfx {
 
 namespace {
 
-bool recordingChosen = false;
 constexpr float kRecordingMaxPointSize = 256.0f;
 
 class Direct3D final : public RefCounted<IDirect3D9> {
@@ -23,13 +23,13 @@ class Direct3D final : public RefCounted<IDirect3D9> {
   UINT GetAdapterCount() override { return 1; }
 
   HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override {
-    if (!mode || adapter != 0) return D3DERR_INVALIDCALL;
+    if (!mode || adapter != 0) return refuse(Refusal::AdapterDisplayModeArguments);
     *mode = {1920, 1080, 60, D3DFMT_X8R8G8B8};
     return D3D_OK;
   }
 
   HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override {
-    if (!caps || adapter != 0) return D3DERR_INVALIDCALL;
+    if (!caps || adapter != 0) return refuse(Refusal::AdapterCapsArguments);
     *caps = {};
     caps->DeviceType = type;
     caps->MaxSimultaneousTextures = 8;
@@ -39,42 +39,47 @@ class Direct3D final : public RefCounted<IDirect3D9> {
   HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow,
                        DWORD behaviourFlags, D3DPRESENT_PARAMETERS* params,
                        IDirect3DDevice9** device) override {
-    if (!device) return D3DERR_INVALIDCALL;
+    if (!device) return refuse(Refusal::CreateDeviceResultNull);
     *device = nullptr;
-    if (!params || adapter != 0) return D3DERR_INVALIDCALL;
+    if (!params || adapter != 0) return refuse(Refusal::CreateDeviceArguments);
     const FormatInfo backFormat = formatInfo(params->BackBufferFormat);
     if (params->BackBufferWidth == 0 || params->BackBufferHeight == 0 ||
         !backFormat.supported || backFormat.depth || backFormat.blockWidth > 1)
-      return D3DERR_INVALIDCALL;
+      return refuse(Refusal::CreateDeviceBackBuffer);
     if (params->EnableAutoDepthStencil && !formatInfo(params->AutoDepthStencilFormat).depth)
-      return D3DERR_INVALIDCALL;
-    if (recordingChosen) {
-      *device = new Device(makeRecordingBackend(), *params, nullptr, nullptr, true,
+      return refuse(Refusal::CreateDeviceDepthFormat);
+    if (deviceType == D3DDEVTYPE_NULLREF) {
+      *device = new Device(makeRecordingBackend(), *params, nullptr, nullptr, deviceType,
                            kRecordingMaxPointSize);
       return D3D_OK;
     }
+    if (deviceType != D3DDEVTYPE_HAL) return refuse(Refusal::CreateDeviceType);
     HWND window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
     HWND owned = nullptr;
     if (!window) {
       owned = window = shell::createWindow(int(params->BackBufferWidth),
                                            int(params->BackBufferHeight),
                                            shell::WindowMode::Windowed);
-      if (!window) return D3DERR_NOTAVAILABLE;
+      if (!window) return refuse(Refusal::CreateDeviceWindow);
     }
     std::shared_ptr<Backend> backend = makeGlBackend(window, *params);
     if (!backend) {
       if (owned) shell::destroyWindow(owned);
-      return D3DERR_NOTAVAILABLE;
+      return refuse(Refusal::CreateDeviceOpenGl);
     }
-    *device = new Device(std::move(backend), *params, window, owned, false, glMaxPointSize());
+    *device = new Device(std::move(backend), *params, window, owned, deviceType,
+                         glMaxPointSize());
     return D3D_OK;
   }
+
+ private:
+  // No device exists yet to report these, so the Direct3D object keeps its own record.
+  HRESULT refuse(Refusal reason) { return refusals_.refuse(reason, nullptr); }
+
+  RefusalReports refusals_;
 };
 
 }  // namespace
-
-void useRecordingBackend(bool recording) { recordingChosen = recording; }
-bool recordingBackendInUse() { return recordingChosen; }
 
 const std::vector<std::string>& recordedCalls(IDirect3DDevice9* device) {
   return asDevice(device)->log().lines;

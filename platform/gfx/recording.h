@@ -2,10 +2,11 @@
 // state tables as the GL device, and appends each call with its arguments to a log that
 // tests read.  Resources behave as on the GL device (locks, descriptions, reference counts).
 //
-// Use: `gfx::useRecordingBackend(true);` before `Direct3DCreate9`, create the device as
-// usual, draw, then read `gfx::recordedCalls(device)`: one line per call, e.g.
+// Use: create the device with `CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_NULLREF, ...)`,
+// draw, then read `gfx::recordedCalls(device)`: one line per call, e.g.
 // "SetRenderState(22, 1)", "DrawPrimitiveUP(4, 2, 24)" (numbers in decimal, colours and
-// flags in hexadecimal as 0x...).  `gfx::clearRecordedCalls(device)` empties the log.
+// flags in hexadecimal as 0x...), and "Refused(<reason>)" the first time the device refuses
+// a call for that reason.  `gfx::clearRecordedCalls(device)` empties the log.
 #pragma once
 
 #include <string>
@@ -14,10 +15,6 @@
 struct IDirect3DDevice9;
 
 namespace gfx {
-
-// Chooses the backend of devices created from now on (process-wide; default false).
-void useRecordingBackend(bool recording);
-bool recordingBackendInUse();
 
 // The log of a device made with the recording backend; empty for a GL device.
 const std::vector<std::string>& recordedCalls(IDirect3DDevice9* device);

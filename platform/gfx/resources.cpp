@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/gfx/backend.h"
 #include "platform/gfx/device.h"
@@ -17,7 +18,7 @@ std::vector<uint8_t>& TextureStorage::bytes(UINT face, UINT level) {
 
 template <class Interface>
 HRESULT DeviceResource<Interface>::GetDevice(IDirect3DDevice9** device) {
-  if (!device) return D3DERR_INVALIDCALL;
+  if (!device) return device_->refuse(Refusal::GetDeviceNull);
   device_->AddRef();
   *device = device_;
   return D3D_OK;
@@ -46,11 +47,13 @@ bool validRect(const TextureStorage& s, UINT level, const RECT& r) {
   return r.left % bw == 0 && r.top % bh == 0;
 }
 
-HRESULT lockImage(TextureStorage& s, UINT face, UINT level, const RECT* rect, const D3DBOX* box,
-                  DWORD flags, INT& pitch, INT& slicePitch, void*& bits) {
-  if (level >= s.levels || face >= s.faces) return D3DERR_INVALIDCALL;
+// Locks an image, or says why it cannot.
+std::optional<Refusal> lockImage(TextureStorage& s, UINT face, UINT level, const RECT* rect,
+                                 const D3DBOX* box, DWORD flags, INT& pitch, INT& slicePitch,
+                                 void*& bits) {
+  if (level >= s.levels || face >= s.faces) return Refusal::LockLevel;
   TextureStorage::Image& image = s.image(face, level);
-  if (image.locked) return D3DERR_INVALIDCALL;
+  if (image.locked) return Refusal::LockTwice;
   std::vector<uint8_t>& data = s.bytes(face, level);
   // Callers have read back a newer backend picture already, unless DISCARD made it moot.
   image.gpuNewer = false;
@@ -58,7 +61,7 @@ HRESULT lockImage(TextureStorage& s, UINT face, UINT level, const RECT* rect, co
   slicePitch = INT(s.sliceBytes(level));
   size_t offset = 0;
   if (rect) {
-    if (!validRect(s, level, *rect)) return D3DERR_INVALIDCALL;
+    if (!validRect(s, level, *rect)) return Refusal::LockRectangle;
     offset = size_t(rect->top / LONG(s.format.blockHeight)) * pitch +
              size_t(rect->left / LONG(s.format.blockWidth)) * s.format.blockBytes;
   }
@@ -66,14 +69,14 @@ HRESULT lockImage(TextureStorage& s, UINT face, UINT level, const RECT* rect, co
     if (box->Left >= box->Right || box->Top >= box->Bottom || box->Front >= box->Back ||
         box->Right > s.levelWidth(level) || box->Bottom > s.levelHeight(level) ||
         box->Back > s.levelDepth(level))
-      return D3DERR_INVALIDCALL;
+      return Refusal::LockBoxRange;
     offset = size_t(box->Front) * slicePitch + size_t(box->Top) * pitch +
              size_t(box->Left) * s.format.blockBytes;
   }
   image.locked = true;
   image.lockedReadOnly = (flags & D3DLOCK_READONLY) != 0;
   bits = data.data() + offset;
-  return D3D_OK;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -112,7 +115,8 @@ DWORD TextureBase<Interface>::SetLOD(DWORD lod) {
 
 template <class Interface>
 HRESULT TextureBase<Interface>::SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filter) {
-  if (filter != D3DTEXF_POINT && filter != D3DTEXF_LINEAR) return D3DERR_INVALIDCALL;
+  if (filter != D3DTEXF_POINT && filter != D3DTEXF_LINEAR)
+    return this->device_->refuse(Refusal::AutoGenFilter);
   storage_.autoGenFilter = filter;
   return D3D_OK;
 }
@@ -129,7 +133,7 @@ void TextureBase<Interface>::GenerateMipSubLevels() {
 
 template <class Interface>
 HRESULT TextureBase<Interface>::levelDesc(UINT level, D3DSURFACE_DESC* desc) {
-  if (!desc || level >= storage_.levels) return D3DERR_INVALIDCALL;
+  if (!desc || level >= storage_.levels) return this->device_->refuse(Refusal::LevelDescArguments);
   *desc = {storage_.format.format, D3DRTYPE_SURFACE, storage_.usage, storage_.pool,
            D3DMULTISAMPLE_NONE, 0, storage_.levelWidth(level), storage_.levelHeight(level)};
   return D3D_OK;
@@ -140,22 +144,25 @@ HRESULT TextureBase<Interface>::lock(UINT face, UINT level, D3DLOCKED_RECT* lock
                                      const RECT* rect, DWORD flags) {
   this->device_->log().add("LockRect", ResourceName{kindName(storage_.type), storage_.id}, face,
                            level, Hex{flags});
-  if (!locked) return D3DERR_INVALIDCALL;
+  if (!locked) return this->device_->refuse(Refusal::LockResultNull);
   INT slicePitch = 0;
   if (face < storage_.faces && level < storage_.levels &&
       storage_.image(face, level).gpuNewer && !(flags & D3DLOCK_DISCARD))
     this->backend_->readImage(storage_, face, level);
-  return lockImage(storage_, face, level, rect, nullptr, flags, locked->Pitch, slicePitch,
-                   locked->pBits);
+  if (auto refusal = lockImage(storage_, face, level, rect, nullptr, flags, locked->Pitch,
+                               slicePitch, locked->pBits))
+    return this->device_->refuse(*refusal);
+  return D3D_OK;
 }
 
 template <class Interface>
 HRESULT TextureBase<Interface>::unlock(UINT face, UINT level) {
   this->device_->log().add("UnlockRect", ResourceName{kindName(storage_.type), storage_.id}, face,
                            level);
-  if (face >= storage_.faces || level >= storage_.levels) return D3DERR_INVALIDCALL;
+  if (face >= storage_.faces || level >= storage_.levels)
+    return this->device_->refuse(Refusal::UnlockLevel);
   TextureStorage::Image& image = storage_.image(face, level);
-  if (!image.locked) return D3DERR_INVALIDCALL;
+  if (!image.locked) return this->device_->refuse(Refusal::UnlockNotLocked);
   image.locked = false;
   if (!image.lockedReadOnly) {
     this->backend_->uploadImage(storage_, face, level);
@@ -165,7 +172,7 @@ HRESULT TextureBase<Interface>::unlock(UINT face, UINT level) {
 }
 
 HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** result) {
-  if (!result || level >= storage_.levels) return D3DERR_INVALIDCALL;
+  if (!result || level >= storage_.levels) return device_->refuse(Refusal::SurfaceLevelArguments);
   *result = surface(0, level);
   (*result)->AddRef();
   return D3D_OK;
@@ -173,14 +180,24 @@ HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** result) {
 
 HRESULT CubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level,
                                        IDirect3DSurface9** result) {
-  if (!result || face >= 6 || level >= storage_.levels) return D3DERR_INVALIDCALL;
+  if (!result || face >= 6 || level >= storage_.levels)
+    return device_->refuse(Refusal::CubeMapSurfaceArguments);
   *result = surface(face, level);
   (*result)->AddRef();
   return D3D_OK;
 }
 
+HRESULT CubeTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked,
+                              const RECT* rect, DWORD flags) {
+  return face < 6 ? lock(face, level, locked, rect, flags) : device_->refuse(Refusal::CubeFace);
+}
+
+HRESULT CubeTexture::UnlockRect(D3DCUBEMAP_FACES face, UINT level) {
+  return face < 6 ? unlock(face, level) : device_->refuse(Refusal::CubeFace);
+}
+
 HRESULT VolumeTexture::GetLevelDesc(UINT level, D3DVOLUME_DESC* desc) {
-  if (!desc || level >= storage_.levels) return D3DERR_INVALIDCALL;
+  if (!desc || level >= storage_.levels) return device_->refuse(Refusal::LevelDescArguments);
   *desc = {storage_.format.format, D3DRTYPE_VOLUME, storage_.usage, storage_.pool,
            storage_.levelWidth(level), storage_.levelHeight(level), storage_.levelDepth(level)};
   return D3D_OK;
@@ -189,9 +206,11 @@ HRESULT VolumeTexture::GetLevelDesc(UINT level, D3DVOLUME_DESC* desc) {
 HRESULT VolumeTexture::LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box,
                                DWORD flags) {
   device_->log().add("LockBox", ResourceName{"VolumeTexture", storage_.id}, level, Hex{flags});
-  if (!locked) return D3DERR_INVALIDCALL;
-  return lockImage(storage_, 0, level, nullptr, box, flags, locked->RowPitch, locked->SlicePitch,
-                   locked->pBits);
+  if (!locked) return device_->refuse(Refusal::LockResultNull);
+  if (auto refusal = lockImage(storage_, 0, level, nullptr, box, flags, locked->RowPitch,
+                               locked->SlicePitch, locked->pBits))
+    return device_->refuse(*refusal);
+  return D3D_OK;
 }
 
 template class TextureBase<IDirect3DTexture9>;
@@ -241,14 +260,14 @@ ULONG Surface::Release() {
 }
 
 HRESULT Surface::GetDevice(IDirect3DDevice9** device) {
-  if (!device) return D3DERR_INVALIDCALL;
+  if (!device) return device_->refuse(Refusal::GetDeviceNull);
   device_->AddRef();
   *device = device_;
   return D3D_OK;
 }
 
 HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc) {
-  if (!desc) return D3DERR_INVALIDCALL;
+  if (!desc) return device_->refuse(Refusal::DescNull);
   *desc = {storage_->format.format, D3DRTYPE_SURFACE, storage_->usage, storage_->pool,
            D3DMULTISAMPLE_NONE, 0, width(), height()};
   return D3D_OK;
@@ -256,19 +275,21 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc) {
 
 HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   device_->log().add("LockRect", ResourceName{"Surface", storage_->id}, face_, level_, Hex{flags});
-  if (!locked) return D3DERR_INVALIDCALL;
+  if (!locked) return device_->refuse(Refusal::LockResultNull);
   if (level_ < storage_->levels && storage_->image(face_, level_).gpuNewer &&
       !(flags & D3DLOCK_DISCARD))
     device_->backend().readImage(*storage_, face_, level_);
   INT slicePitch = 0;
-  return lockImage(*storage_, face_, level_, rect, nullptr, flags, locked->Pitch, slicePitch,
-                   locked->pBits);
+  if (auto refusal = lockImage(*storage_, face_, level_, rect, nullptr, flags, locked->Pitch,
+                               slicePitch, locked->pBits))
+    return device_->refuse(*refusal);
+  return D3D_OK;
 }
 
 HRESULT Surface::UnlockRect() {
   device_->log().add("UnlockRect", ResourceName{"Surface", storage_->id}, face_, level_);
   TextureStorage::Image& image = storage_->image(face_, level_);
-  if (!image.locked) return D3DERR_INVALIDCALL;
+  if (!image.locked) return device_->refuse(Refusal::UnlockNotLocked);
   image.locked = false;
   if (!image.lockedReadOnly) device_->backend().uploadImage(*storage_, face_, level_);
   return D3D_OK;
@@ -313,11 +334,11 @@ HRESULT Buffer<Interface, kType>::Lock(UINT offset, UINT size, void** data, DWOR
   this->device_->log().add("Lock", ResourceName{kindName(kType), storage_.id}, offset, size,
                            Hex{flags});
   const UINT length = UINT(storage_.bytes.size());
-  if (!data) return D3DERR_INVALIDCALL;
+  if (!data) return this->device_->refuse(Refusal::BufferLockResultNull);
   if (offset == 0 && size == 0) size = length;
   if (offset > length || size > length - offset) {
     *data = nullptr;
-    return D3DERR_INVALIDCALL;
+    return this->device_->refuse(Refusal::BufferLockRange);
   }
   if (!(flags & D3DLOCK_READONLY)) {
     if (storage_.lockCount == 0 || storage_.dirtyBegin == storage_.dirtyEnd) {
@@ -336,7 +357,7 @@ HRESULT Buffer<Interface, kType>::Lock(UINT offset, UINT size, void** data, DWOR
 template <class Interface, DWORD kType>
 HRESULT Buffer<Interface, kType>::Unlock() {
   this->device_->log().add("Unlock", ResourceName{kindName(kType), storage_.id});
-  if (storage_.lockCount == 0) return D3DERR_INVALIDCALL;
+  if (storage_.lockCount == 0) return this->device_->refuse(Refusal::UnlockNotLocked);
   if (--storage_.lockCount == 0 && storage_.dirtyEnd > storage_.dirtyBegin) {
     if (kType == D3DRTYPE_INDEXBUFFER) storage_.maxIndex = largestIndex(storage_);
     this->backend_->uploadBuffer(storage_, storage_.dirtyBegin,
@@ -347,14 +368,14 @@ HRESULT Buffer<Interface, kType>::Unlock() {
 }
 
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
-  if (!desc) return D3DERR_INVALIDCALL;
+  if (!desc) return device_->refuse(Refusal::DescNull);
   BufferStorage& s = storage();
   *desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, s.usage, s.pool, UINT(s.bytes.size()), s.fvf};
   return D3D_OK;
 }
 
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
-  if (!desc) return D3DERR_INVALIDCALL;
+  if (!desc) return device_->refuse(Refusal::DescNull);
   BufferStorage& s = storage();
   *desc = {s.format, D3DRTYPE_INDEXBUFFER, s.usage, s.pool, UINT(s.bytes.size())};
   return D3D_OK;
@@ -366,14 +387,14 @@ template class Buffer<IDirect3DIndexBuffer9, D3DRTYPE_INDEXBUFFER>;
 // [SECTION] vertex declarations
 
 HRESULT VertexDeclaration::GetDevice(IDirect3DDevice9** device) {
-  if (!device) return D3DERR_INVALIDCALL;
+  if (!device) return device_->refuse(Refusal::GetDeviceNull);
   device_->AddRef();
   *device = device_;
   return D3D_OK;
 }
 
 HRESULT VertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) {
-  if (!count) return D3DERR_INVALIDCALL;
+  if (!count) return device_->refuse(Refusal::DeclarationCountNull);
   if (elements) std::memcpy(elements, elements_.data(), elements_.size() * sizeof(D3DVERTEXELEMENT9));
   *count = UINT(elements_.size());
   return D3D_OK;

@@ -159,12 +159,8 @@ class CubeTexture final : public TextureBase<IDirect3DCubeTexture9> {
   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override { return levelDesc(level, desc); }
   HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) override;
   HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
-                   DWORD flags) override {
-    return face < 6 ? lock(face, level, locked, rect, flags) : D3DERR_INVALIDCALL;
-  }
-  HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) override {
-    return face < 6 ? unlock(face, level) : D3DERR_INVALIDCALL;
-  }
+                   DWORD flags) override;
+  HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) override;
   HRESULT AddDirtyRect(D3DCUBEMAP_FACES, const RECT*) override { return D3D_OK; }
 };
 

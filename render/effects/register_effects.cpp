@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "render/effects/effect_methods.h"
+#include "render/effects/effect_natives.h"
 #include "render/effects/texture_shader_function.h"
 #include "scriptlib/registration_tables.h"
 

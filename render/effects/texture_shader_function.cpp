@@ -7,7 +7,7 @@
 #include "platform/effect/texture_shader.h"
 #include "platform/image/d3dx_texture.h"
 #include "platform/shell/files.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "core/process_state.h"
 #include "platform/gfx/d3d9.h"
+#include "render/state/clear_color.h"
 #include "render/state/color_packing.h"
 #include "render/state/rejection_report.h"
 #include "render/state/state_trackers.h"
-#include "timeline/demo.h"
 
 namespace {
 
@@ -55,10 +55,9 @@ void getProjectionMatrix(matrix4& out) { device->GetTransform(D3DTS_PROJECTION, 
 void setWorldMatrix(const matrix4& in) { device->SetTransform(D3DTS_WORLD, &in); }
 
 void setClearColor(const color& in) {
-  if (theDemo == nullptr) return;
-  theDemo->clearRed = static_cast<int32_t>(colorChannelByte(in.r));
-  theDemo->clearGreen = static_cast<int32_t>(colorChannelByte(in.g));
-  theDemo->clearBlue = static_cast<int32_t>(colorChannelByte(in.b));
+  demoClearColor.red = static_cast<int32_t>(colorChannelByte(in.r));
+  demoClearColor.green = static_cast<int32_t>(colorChannelByte(in.g));
+  demoClearColor.blue = static_cast<int32_t>(colorChannelByte(in.b));
 }
 
 void clearZBuffer() { device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0); }

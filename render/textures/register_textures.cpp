@@ -7,8 +7,9 @@
 #include <new>
 #include <span>
 
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 #include "render/textures/texture_methods.h"
+#include "scriptlib/handle_array.h"
 #include "scriptlib/registration_tables.h"
 
 namespace {
@@ -86,7 +87,7 @@ void registerTextures(asIScriptEngine* engine) {
       {"void setCurrent(int)", asFUNCTION(textureSetCurrent)},
       {"void removeCurrent(int)", asFUNCTION(textureRemoveCurrent)},
       {"void fill(string &in,string &in)", asFUNCTION(textureFill)},
-      {"void getTextureData(int,vectorN &inout,int &out,int &out)", asFUNCTION(textureGetTextureData)},
+      {"void getTextureData(int,vectorN &inout,int &inout,int &inout)", asFUNCTION(textureGetTextureData)},
       {"void noise(float,float)", asFUNCTION(textureNoise)},
       {"void blur(float,float,int)", asFUNCTION(textureBlur)},
       {"void renderToTexture(string &in,string &in)", asFUNCTION(textureRenderToTextureBlack)},
@@ -103,4 +104,8 @@ void registerTextures(asIScriptEngine* engine) {
       {"void renderToFromPosition(vector3,float,string &in,string &in)", asFUNCTION(cubeTextureRenderToFromPosition)},
       {"void saveToFile(string)", asFUNCTION(cubeTextureSaveToFile)}};
   registerHandleMethods(engine, "cubeTexture", cubeTextureMethods);
+}
+
+void registerTextureArray(asIScriptEngine* engine) {
+  registerHandleArray<TextureHandle>(engine, "arrayTexture", "texture");
 }

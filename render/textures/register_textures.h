@@ -7,3 +7,7 @@
 class asIScriptEngine;
 
 void registerTextures(asIScriptEngine* engine);
+
+// The fixed-length array of textures, `arrayTexture`, registered with the other typed arrays
+// (after every type its declarations could meet).
+void registerTextureArray(asIScriptEngine* engine);

@@ -16,6 +16,13 @@
 #include "platform/gfx/d3d9.h"
 #include "store/rw_smart_pointer.h"
 
+// The type name every texture handle reports.
+struct TextureNameFunctor {
+  const char* operator()() const { return "Texture"; }
+};
+using VolumeTextureNameFunctor = TextureNameFunctor;
+using CubeTextureNameFunctor = TextureNameFunctor;
+
 using TextureHandle = RwSmartPointer<IDirect3DTexture9, DXReleaseDestruct, TextureNameFunctor>;
 using VolumeTextureHandle =
     RwSmartPointer<IDirect3DVolumeTexture9, DXReleaseDestruct, VolumeTextureNameFunctor>;

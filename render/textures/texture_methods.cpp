@@ -7,11 +7,12 @@
 #include <cstring>
 #include <cwchar>
 
+#include "core/demo_folder.h"
 #include "core/process_state.h"
 #include "render/state/camera_state.h"
 #include "render/state/color_packing.h"
 #include "render/textures/gaussian_blur.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 #include "render/textures/tileable_noise.h"
 #include "platform/image/d3dx_texture.h"
 #include "script/script_manager.h"
@@ -87,21 +88,6 @@ void drawTransformedQuad(IDirect3DTexture9* texture, float left, float top, floa
 void callScene(const std::string& scriplet, const std::string& function) {
   if (ScriptManager* manager = ScriptManager::instance())
     callSceneFunction(*manager, scriplet, function);
-}
-
-// Names a script may write to: relative, and never climbing out with "..".
-bool isNameUnderCurrentDirectory(const std::string& name) {
-  if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
-  if (name.size() > 1 && name[1] == ':') return false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    const size_t end = name.find_first_of("/\\", start);
-    const std::string part = name.substr(start, end == std::string::npos ? end : end - start);
-    if (part == "..") return false;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return true;
 }
 
 }  // namespace
@@ -313,11 +299,13 @@ void cubeTextureRenderToFromPosition(CubeTextureHandle& texture, const vector3& 
 
 void cubeTextureSaveToFile(CubeTextureHandle& texture, const std::string& name) {
   if (!texture) return;
-  if (!isNameUnderCurrentDirectory(name)) {
+  const std::string path = writableDemoPath(name);
+  if (path.empty()) {
     std::printf("WARNING saveToFile - refused name: %s\n", name.c_str());
+    refuseDemoPath(name, "cubeTexture.saveToFile");
     return;
   }
   std::wstring wide;
-  for (char c : name) wide += static_cast<wchar_t>(c == '\\' ? '/' : static_cast<unsigned char>(c));
+  for (char c : path) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
   D3DXSaveTextureToFileW(wide.c_str(), D3DXIFF_DDS, texture.get(), nullptr);
 }

@@ -1,10 +1,9 @@
-// Device creation for the chosen video settings: the presentation parameters, the three basic
-// render states, and the error names of a failed creation.
+// Device creation for the chosen video settings: the presentation parameters and the three
+// basic render states.
 #include "app/device_setup.h"
 
 #include <gtest/gtest.h>
 
-#include "app/d3d_error_names.h"
 #include "core/process_state.h"
 #include "platform/gfx/recording.h"
 
@@ -48,12 +47,11 @@ TEST(DeviceSetup, PresentParametersFollowTheVideoSettings) {
 }
 
 TEST(DeviceSetup, BasicRenderStatesInOrder) {
-  gfx::useRecordingBackend(true);
   videoSettings = VideoSettings{};
   videoSettings.width = 64;
   videoSettings.height = 48;
   IDirect3D9* d3d = nullptr;
-  ASSERT_TRUE(createPlayerDevice(nullptr, d3d));
+  ASSERT_TRUE(createPlayerDevice(nullptr, d3d, D3DDEVTYPE_NULLREF));
   // CULLMODE (22) = NONE (1), LIGHTING (137) = FALSE, ZENABLE (7) = TRUE.
   const std::vector<std::string> expected = {"SetRenderState(22, 1)", "SetRenderState(137, 0)",
                                              "SetRenderState(7, 1)"};
@@ -61,20 +59,6 @@ TEST(DeviceSetup, BasicRenderStatesInOrder) {
   device->Release();
   device = nullptr;
   d3d->Release();
-  gfx::useRecordingBackend(false);
-}
-
-TEST(DeviceSetup, ErrorNamesOfResultCodes) {
-  struct Case {
-    uint32_t code;
-    const char* name;
-  };
-  const Case cases[] = {
-      {0x8876086Au, "D3DERR_NOTAVAILABLE"},     {0x8876017Cu, "D3DERR_OUTOFVIDEOMEMORY"},
-      {0x8876086Cu, "D3DERR_INVALIDCALL"},      {0x80004005u, "E_FAIL"},
-      {0x8007000Eu, "E_OUTOFMEMORY"},           {0x12345678u, "0x12345678"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(d3dErrorName(static_cast<HRESULT>(c.code)), c.name) << c.code;
 }
 
 }  // namespace

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/process_state.h"
-#include "platform/gfx/recording.h"
 #include "platform/shell/window.h"
 
 TestDevice::TestDevice(bool recording, int width, int height, bool withWindow) {
-  gfx::useRecordingBackend(recording);
   if (!recording || withWindow) window = shell::createWindow(width, height, shell::WindowMode::Windowed);
   d3d = Direct3DCreate9(D3D_SDK_VERSION);
   EXPECT_NE(d3d, nullptr);
@@ -21,8 +19,9 @@ TestDevice::TestDevice(bool recording, int width, int height, bool withWindow) {
   params.EnableAutoDepthStencil = TRUE;
   params.AutoDepthStencilFormat = D3DFMT_D16;
   params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-  EXPECT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                              D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+  const D3DDEVTYPE type = recording ? D3DDEVTYPE_NULLREF : D3DDEVTYPE_HAL;
+  EXPECT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, type, window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                              &params, &device),
             D3D_OK);
 }
 
@@ -31,5 +30,4 @@ TestDevice::~TestDevice() {
   device = nullptr;
   if (d3d) d3d->Release();
   if (window) shell::destroyWindow(window);
-  gfx::useRecordingBackend(false);
 }

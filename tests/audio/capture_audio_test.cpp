@@ -12,7 +12,7 @@
 #include "core/capture_settings.h"
 #include "core/process_state.h"
 #include "audio/capture_audio.h"
-#include "audio/music_functions.h"
+#include "audio/music_natives.h"
 #include "platform/shell/clock.h"
 #include "store/rw_database_filesystem.h"
 

@@ -10,6 +10,7 @@
 #include "scriptlib/register_global_functions.h"
 #include "scriptlib/register_math_types.h"
 #include "scriptlib/register_strings.h"
+#include "timeline/timeline_functions.h"
 #include "tests/platform/gfx/recording_device.h"
 #include "tests/platform/math/ulps.h"
 #include "tests/scriptlib/script_runner.h"
@@ -103,6 +104,7 @@ TEST_F(ScriptDeviceFunctions, WorldMatrixSavedAndRestoredOnTheStack) {
 
 const ScriptRegistration kCoreLibrary[] = {{"strings", registerStringType},
                                            {"math value types", registerMathTypes},
+                                           {"timeline functions", registerTimelineFunctions},
                                            {"global functions", registerGlobalFunctions}};
 
 TEST(ScriptSceneCalls, ReachOnlyScripletsOfIndexedScenes) {

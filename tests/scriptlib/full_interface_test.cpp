@@ -7,6 +7,9 @@
 
 #include "app/script_interface.h"
 #include "script/script_manager.h"
+#include "scriptlib/math_types.h"
+
+#include <angelscript.h>
 
 namespace {
 
@@ -78,6 +81,50 @@ TEST(ScriptCoreLibrary, EveryDeclarationCompilesAgainstTheWholeInterface) {
   ScriptManager manager(scriptInterface());
   std::string errors;
   EXPECT_TRUE(compileScriplet("everything", kEveryCoreDeclaration, manager, errors)) << errors;
+}
+
+}  // namespace
+
+namespace {
+
+// Natives that may return without writing an output must leave the caller's variable as it
+// was: the engine hands an `&out` argument over as an uninitialised temporary, so these take
+// their outputs `&inout`.  Each is called here in the case where it writes nothing.
+const char* const kUntouchedOutputs = R"(
+float elapsed = 7, note = 8, volume = 9;
+int width = 11, height = 12;
+vector3 point(1, 2, 3);
+void render(float t) {}
+void probe() {
+  musicChannelGetinfo(3, elapsed, note, volume);
+  texture none;
+  vectorN data(4);
+  none.getTextureData(0, data, width, height);
+  vectorN three(3);
+  three.getVector3(5, point);
+}
+)";
+
+template <class T>
+T global(ScriptManager& manager, const char* name) {
+  asIScriptModule* module = manager.scriplets.at("outputs")->module;
+  return *static_cast<T*>(module->GetAddressOfGlobalVar(module->GetGlobalVarIndexByName(name)));
+}
+
+TEST(ScriptCoreLibrary, OutputsANativeDoesNotWriteKeepTheCallersValues) {
+  ScriptManager manager(scriptInterface());
+  std::string errors;
+  ASSERT_TRUE(compileScriplet("outputs", kUntouchedOutputs, manager, errors)) << errors;
+  callSceneFunction(manager, "outputs", "probe");
+  EXPECT_EQ(global<float>(manager, "elapsed"), 7.0f);
+  EXPECT_EQ(global<float>(manager, "note"), 8.0f);
+  EXPECT_EQ(global<float>(manager, "volume"), 9.0f);
+  EXPECT_EQ(global<int>(manager, "width"), 11);
+  EXPECT_EQ(global<int>(manager, "height"), 12);
+  const vector3 point = global<vector3>(manager, "point");
+  EXPECT_EQ(point.x, 1.0f);
+  EXPECT_EQ(point.y, 2.0f);
+  EXPECT_EQ(point.z, 3.0f);
 }
 
 }  // namespace

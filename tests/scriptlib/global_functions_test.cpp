@@ -9,7 +9,8 @@
 #include "scriptlib/shared_random.h"
 #include "tests/platform/math/ulps.h"
 #include "tests/scriptlib/script_runner.h"
-#include "timeline/timeline_values.h"
+#include "core/timeline_values.h"
+#include "timeline/reachable_tracks.h"
 
 namespace {
 

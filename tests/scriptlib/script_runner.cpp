@@ -6,6 +6,7 @@
 #include "scriptlib/register_global_functions.h"
 #include "scriptlib/register_math_types.h"
 #include "scriptlib/register_strings.h"
+#include "timeline/timeline_functions.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ ScriptRunner::ScriptRunner(void (*extraRegistration)(asIScriptEngine*)) {
   registerStringType(engine_);
   registerMathTypes(engine_);
   if (extraRegistration) extraRegistration(engine_);
+  registerTimelineFunctions(engine_);
   registerGlobalFunctions(engine_);
   EXPECT_EQ(messages_, "") << "registration";
   context_ = engine_->CreateContext();

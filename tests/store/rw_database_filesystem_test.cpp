@@ -75,14 +75,36 @@ TEST_F(FolderStoreTest, UniqueLoadsBuildTheirOwnObjectsUnderNumberedNames) {
 }
 
 TEST_F(FolderStoreTest, ParentNamesShareTheEntryOfTheNameBelow) {
-  writeFile("tex/a.jpg", "upper");
   writeFile("sub/tex/a.jpg", "lower");
   std::filesystem::current_path("sub");
-  ProbeHandle upper, lower;
-  ASSERT_TRUE(load("..\\tex\\a.jpg", upper));
+  ProbeHandle lower, parent;
   ASSERT_TRUE(load("tex\\a.jpg", lower));
+  ASSERT_TRUE(load("..\\tex\\a.jpg", parent));  // the key drops "..\": the cached entry
   EXPECT_EQ(handler.calls, 1);
-  EXPECT_EQ(lower->bytes, "upper");
+  EXPECT_EQ(parent->bytes, "lower");
+  std::filesystem::current_path(folder.path);
+}
+
+// A demo reads only inside its folder (the current directory): absolute names, names that
+// climb out, and links to files outside read as missing.
+TEST_F(FolderStoreTest, NamesThatLeaveTheFolderAreRefused) {
+  writeFile("outside.txt", "secret");
+  writeFile("demo/inside.txt", "fine");
+  writeFile("demo/sub/deeper.txt", "fine too");
+  std::filesystem::create_symlink(std::filesystem::absolute("outside.txt"), "demo/link.txt");
+  std::filesystem::current_path("demo");
+  const std::string outside = std::filesystem::absolute("../outside.txt").string();
+  for (const char* name : {"../outside.txt", "..\\outside.txt", "sub/../../outside.txt",
+                           "link.txt"}) {
+    ProbeHandle handle;
+    EXPECT_FALSE(load(name, handle)) << name;
+    EXPECT_FALSE(handle) << name;
+  }
+  ProbeHandle absolute;
+  EXPECT_FALSE(load(outside, absolute));
+  ProbeHandle inside, deeper;
+  EXPECT_TRUE(load("inside.txt", inside));
+  EXPECT_TRUE(load("sub\\..\\sub\\deeper.txt", deeper));
   std::filesystem::current_path(folder.path);
 }
 

@@ -17,7 +17,11 @@ struct ReleaseCounter {
   int references = 1;
   void Release() { --references; }
 };
-using ReleaseHandle = RwSmartPointer<ReleaseCounter, DXReleaseDestruct, TextureNameFunctor>;
+struct ReleaseCounterNameFunctor {
+  const char* operator()() const { return "ReleaseCounter"; }
+};
+using ReleaseHandle =
+    RwSmartPointer<ReleaseCounter, DXReleaseDestruct, ReleaseCounterNameFunctor>;
 
 class HandleTest : public ::testing::Test {
  protected:
@@ -117,9 +121,7 @@ TEST_F(HandleTest, NullObjectsAreNeverReleased) {
 }
 
 TEST_F(HandleTest, TypeNames) {
-  EXPECT_STREQ(ReleaseHandle().typeName(), "Texture");
-  EXPECT_STREQ((RwSmartPointer<int, DeleteDestruct, SkinnedMeshNameFunctor>().typeName()),
-               "SkinnedMesh");
+  EXPECT_STREQ(ReleaseHandle().typeName(), "ReleaseCounter");
   EXPECT_STREQ(ProbeHandle().typeName(), "Undefined");
   EXPECT_STREQ(RwTextHandle().typeName(), "Data");
 }

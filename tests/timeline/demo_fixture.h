@@ -23,7 +23,7 @@
 #include "script/script_manager.h"
 #include "store/rw_database_filesystem.h"
 #include "timeline/demo.h"
-#include "timeline/timeline_values.h"
+#include "core/timeline_values.h"
 
 inline std::vector<std::string> notes;
 

@@ -10,6 +10,7 @@
 #include "render/state/camera_state.h"
 #include "render/state/state_trackers.h"
 #include "tests/timeline/demo_fixture.h"
+#include "timeline/reachable_tracks.h"
 
 namespace {
 

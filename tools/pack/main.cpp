@@ -1,6 +1,6 @@
 // quill-pack: makes, lists and extracts the pack files ("demo.dat") the player reads.
 //
-//   quill-pack create FOLDER PACK [--gzip] [--store]
+//   quill-pack create FOLDER PACK [--gzip] [--store] [--exclude GLOB]...
 //   quill-pack list PACK
 //   quill-pack extract PACK FOLDER
 //
@@ -21,7 +21,9 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: quill-pack create FOLDER PACK [--gzip] [--store]\n"
+               "usage: quill-pack create FOLDER PACK [--gzip] [--store] [--exclude GLOB]...\n"
+               "         (--exclude leaves out files or folders whose name under FOLDER matches\n"
+               "          GLOB, e.g. --exclude tools --exclude '*.psd'; repeatable)\n"
                "       quill-pack list PACK\n"
                "       quill-pack extract PACK FOLDER\n");
   return 1;
@@ -35,10 +37,11 @@ int fail(const std::string& message) {
 // Folders whose content takes long to compress get a progress line.
 constexpr uint64_t PROGRESS_THRESHOLD = uint64_t{16} << 20;
 
-int create(const std::string& folder, const std::string& packPath, bool gzip, bool store) {
+int create(const std::string& folder, const std::string& packPath, bool gzip, bool store,
+           const std::vector<std::string>& excluded) {
   if (!fs::is_directory(folder)) return fail(folder + " is not a folder");
   std::vector<std::string> empty;
-  const std::vector<PackSource> sources = collectFolder(folder, packPath, empty);
+  const std::vector<PackSource> sources = collectFolder(folder, packPath, empty, excluded);
   for (const std::string& name : empty)
     std::fprintf(stderr, "quill-pack: skipping empty file %s (the player cannot load it)\n",
                  name.c_str());
@@ -63,6 +66,8 @@ int create(const std::string& folder, const std::string& packPath, bool gzip, bo
 int list(const std::string& packPath) {
   PackContents pack;
   const bool complete = readPack(packPath, pack);
+  std::printf("name\tmethod\tstored bytes\tbytes\n");
+  uint64_t storedTotal = 0, contentTotal = 0;
   for (const std::string& name : pack.names) {
     auto content = pack.content.find(name);
     const std::string contentSize =
@@ -70,7 +75,12 @@ int list(const std::string& packPath) {
     std::printf("%s\t%s\t%u\t%s\n", name.c_str(),
                 pack.method[name] == PACK_METHOD_LZMA ? "lzma" : "stored",
                 pack.storedSize[name], contentSize.c_str());
+    storedTotal += pack.storedSize[name];
+    if (content != pack.content.end()) contentTotal += content->second.size;
   }
+  std::printf("%zu entries\t\t%llu\t%llu\n", pack.names.size(),
+              static_cast<unsigned long long>(storedTotal),
+              static_cast<unsigned long long>(contentTotal));
   return complete ? 0 : fail(packPath + " is incomplete or malformed");
 }
 
@@ -113,12 +123,14 @@ int main(int argc, char** argv) {
   const std::string& command = args[0];
   if (command == "create" && args.size() >= 3) {
     bool gzip = false, store = false;
+    std::vector<std::string> excluded;
     for (size_t i = 3; i < args.size(); ++i) {
       if (args[i] == "--gzip") gzip = true;
       else if (args[i] == "--store") store = true;
+      else if (args[i] == "--exclude" && i + 1 < args.size()) excluded.push_back(args[++i]);
       else return usage();
     }
-    return create(args[1], args[2], gzip, store);
+    return create(args[1], args[2], gzip, store, excluded);
   }
   if (command == "list" && args.size() == 2) return list(args[1]);
   if (command == "extract" && args.size() == 3) return extract(args[1], args[2]);

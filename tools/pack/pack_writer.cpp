@@ -2,6 +2,8 @@
 // plain or gzip output through zlib.
 #include "tools/pack/pack_writer.h"
 
+#include <fnmatch.h>
+
 #include <lzma.h>
 #include <zlib.h>
 
@@ -71,10 +73,23 @@ bool gzWriteAll(gzFile file, const uint8_t* data, size_t size) {
   return true;
 }
 
+bool isExcluded(const std::string& relative, const std::vector<std::string>& excluded) {
+  for (const std::string& glob : excluded) {
+    // The name itself, or any folder it lies in.
+    for (size_t end = relative.find('/'); ; end = relative.find('/', end + 1)) {
+      const std::string part = end == std::string::npos ? relative : relative.substr(0, end);
+      if (fnmatch(glob.c_str(), part.c_str(), 0) == 0) return true;
+      if (end == std::string::npos) break;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<PackSource> collectFolder(const std::string& folder, const std::string& skipped,
-                                      std::vector<std::string>& skippedEmpty) {
+                                      std::vector<std::string>& skippedEmpty,
+                                      const std::vector<std::string>& excluded) {
   std::vector<PackSource> sources;
   std::error_code code;
   const fs::path skippedPath = skipped.empty() ? fs::path() : fs::weakly_canonical(skipped, code);
@@ -83,6 +98,7 @@ std::vector<PackSource> collectFolder(const std::string& folder, const std::stri
     if (!it->is_regular_file()) continue;
     if (!skippedPath.empty() && fs::weakly_canonical(it->path(), code) == skippedPath) continue;
     std::string name = fs::relative(it->path(), folder).generic_string();
+    if (isExcluded(name, excluded)) continue;
     std::replace(name.begin(), name.end(), '/', '\\');
     if (it->file_size() == 0) {
       skippedEmpty.push_back(name);

@@ -35,10 +35,13 @@ struct PackWriteOptions {
 };
 
 // Every regular, non-empty file under `folder` (recursively, sorted by name), named relative
-// to it with backslashes.  Files named in `skipped` are left out; `skippedEmpty` gets the
-// names of empty files, which a store could not load.
+// to it with backslashes.  Files named in `skipped` are left out, and so is every file whose
+// relative name (with forward slashes) or one of whose folders matches a glob of `excluded`
+// ("tools", "tools/*", "*.psd"); `skippedEmpty` gets the names of empty files, which a store
+// could not load.
 std::vector<PackSource> collectFolder(const std::string& folder, const std::string& skipped,
-                                      std::vector<std::string>& skippedEmpty);
+                                      std::vector<std::string>& skippedEmpty,
+                                      const std::vector<std::string>& excluded = {});
 
 // Compresses `content` as the block of an LZMA entry (header and raw stream); false when that
 // block would not be smaller than the content.

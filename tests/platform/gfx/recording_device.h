@@ -8,13 +8,11 @@
 class RecordingDevice {
  public:
   explicit RecordingDevice(bool autoDepthStencil = true, UINT width = 64, UINT height = 48) {
-    gfx::useRecordingBackend(true);
     d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS params =
         testPresentParameters(width, height, D3DFMT_X8R8G8B8, autoDepthStencil ? D3DFMT_D16 : D3DFMT_UNKNOWN);
-    d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
+    d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_NULLREF, nullptr,
                        D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device_);
-    gfx::useRecordingBackend(false);
   }
   ~RecordingDevice() {
     if (device_) device_->Release();

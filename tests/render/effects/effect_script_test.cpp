@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "core/process_state.h"
-#include "render/effects/effect_data.h"
+#include "render/effects/effect_handle.h"
 #include "render/effects/register_effects.h"
 #include "render/textures/register_textures.h"
 #include "store/rw_database_filesystem.h"

@@ -9,7 +9,7 @@
 #include "core/process_state.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
-#include "render/textures/texture_functions.h"
+#include "render/textures/texture_natives.h"
 #include "render/textures/texture_methods.h"
 #include "script/script_manager.h"
 #include "scriptlib/register_math_types.h"

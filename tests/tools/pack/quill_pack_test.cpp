@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <numeric>
 #include <random>
 #include <sstream>
 
@@ -95,13 +96,30 @@ TEST_F(QuillPackTest, ListShowsMethodAndSizesAndCompressionOnlyWhereItPays) {
     ASSERT_EQ(fields.size(), 4u) << line;
     rows[fields[0]] = fields;
   }
-  ASSERT_EQ(rows.size(), demoFiles().size());
+  ASSERT_EQ(rows.size(), demoFiles().size() + 2);  // the entries, a header and the totals
+  EXPECT_EQ(rows["name"][1], "method");
+  EXPECT_EQ(rows[std::to_string(demoFiles().size()) + " entries"][3],
+            std::to_string(std::accumulate(demoFiles().begin(), demoFiles().end(), size_t{0},
+                                           [](size_t sum, const auto& file) {
+                                             return sum + file.second.size();
+                                           })));
   EXPECT_EQ(rows["tex\\Noise.bin"][1], "stored");
   EXPECT_EQ(rows["tex\\Noise.bin"][2], "4096");
   EXPECT_EQ(rows["tiny.txt"][1], "stored");
   EXPECT_EQ(rows["tex\\deep\\zeros.raw"][1], "lzma");
   EXPECT_EQ(rows["tex\\deep\\zeros.raw"][3], "70000");
   EXPECT_LT(std::stoul(rows["tex\\deep\\zeros.raw"][2]), 70000u);
+}
+
+TEST_F(QuillPackTest, ExcludedFilesAndFoldersStayOut) {
+  ASSERT_EQ(runTool("create demo demo.dat --exclude tex/deep --exclude '*.txt'"), 0)
+      << readFile("tool.err");
+  PackContents pack;
+  ASSERT_TRUE(readPack("demo.dat", pack));
+  for (const auto& [name, bytes] : demoFiles()) {
+    const bool left = name.rfind("tex\\deep\\", 0) == 0 || name.ends_with(".txt");
+    EXPECT_EQ(pack.content.count(name), left ? 0u : 1u) << name;
+  }
 }
 
 TEST_F(QuillPackTest, APackInsideTheFolderIsNotPackedIntoItself) {

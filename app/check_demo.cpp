@@ -1,0 +1,257 @@
+// The whole-demo check behind `quill --check` (see check_demo.h).
+#include "app/check_demo.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/demo_source.h"
+#include "app/script_interface.h"
+#include "core/diagnostics.h"
+#include "core/process_state.h"
+#include "platform/shell/files.h"
+#include "script/script_manager.h"
+#include "store/rw_database_filesystem.h"
+#include "store/rw_database_packed_file.h"
+#include "timeline/demo.h"
+
+namespace {
+
+bool isFolder(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A string literal of a script, with where it starts in the file.
+struct Literal {
+  std::string text;
+  int line;
+  int column;
+};
+
+std::vector<Literal> stringLiterals(const std::string& source) {
+  std::vector<Literal> literals;
+  int line = 1;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < source.size(); ++i) {
+    if (source[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    } else if (source[i] == '/' && i + 1 < source.size() && source[i + 1] == '/') {
+      while (i + 1 < source.size() && source[i + 1] != '\n') ++i;  // a comment names nothing
+    } else if (source[i] == '"') {
+      const size_t end = source.find_first_of("\"\n", i + 1);
+      if (end == std::string::npos || source[end] != '"') continue;
+      literals.push_back({source.substr(i + 1, end - i - 1), line, static_cast<int>(i - lineStart) + 1});
+      i = end;
+    }
+  }
+  return literals;
+}
+
+// The endings of the files a demo loads by name.
+bool namesAFile(std::string_view text) {
+  static constexpr std::string_view kEndings[] = {
+      ".png", ".jpg", ".jpeg", ".bmp", ".tga", ".dds", ".gif", ".hdr", ".fx",  ".fxh",
+      ".mod", ".xm",  ".s3m",  ".it",  ".ogg", ".wav", ".mp3", ".flac", ".x",  ".mini",
+      ".baked", ".txt", ".scr", ".demo"};
+  if (text.find_first_of(" \t") != std::string_view::npos) return false;
+  for (std::string_view ending : kEndings) {
+    if (text.size() > ending.size() &&
+        strncasecmp(text.data() + text.size() - ending.size(), ending.data(), ending.size()) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool storeHas(const std::string& name) {
+  RwDataHandler_Raw handler;
+  RwSmartPointerTyped<char> bytes;
+  std::string missing;
+  return activeStore->load(name, handler, bytes, 0, missing) && bytes && missing.empty();
+}
+
+// In a folder demo, the name as the folder spells it when it differs only in letter case.
+std::string caseInsensitiveMatch(const std::string& name) {
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  DIR* directory = opendir(folder.c_str());
+  if (!directory) return {};
+  std::string match;
+  while (const dirent* entry = readdir(directory)) {
+    if (strcasecmp(entry->d_name, file.c_str()) == 0) {
+      match = (slash == std::string::npos ? "" : name.substr(0, slash + 1)) + entry->d_name;
+      break;
+    }
+  }
+  closedir(directory);
+  return match;
+}
+
+Diagnostic findingAt(Severity severity, const Scriplet& scriplet, const Literal& literal,
+                     const std::string& text) {
+  Diagnostic diagnostic;
+  diagnostic.severity = severity;
+  diagnostic.file = scriplet.fileName;
+  diagnostic.line = literal.line;
+  diagnostic.column = literal.column;
+  diagnostic.text = text;
+  diagnostic.quote = quoteSourceLine(scriplet.fileText, literal.line, literal.column);
+  return diagnostic;
+}
+
+bool existsAsSpelt(const std::string& name) {
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0;
+}
+
+// What is wrong with a named file, with the severity of it; nothing when the name is good.
+// The folder store forgives letter case, a pack does not: a folder demo must spell each name
+// as its file does, or it breaks once packed.
+std::pair<Severity, std::string> namedFileProblem(const std::string& name, bool folderMode) {
+  if (folderMode ? existsAsSpelt(name) : storeHas(name)) return {Severity::note, {}};
+  const std::string other = folderMode ? caseInsensitiveMatch(name) : std::string();
+  if (!other.empty() && other != name) {
+    return {Severity::warning, "'" + name + "' is spelt '" + other +
+                                   "' in the demo's folder; a pack finds names only in their "
+                                   "own letter case"};
+  }
+  if (folderMode && storeHas(name)) return {Severity::note, {}};
+  return {Severity::error, "'" + name + "' is not in the demo's data"};
+}
+
+void checkNamedFile(const Scriplet& scriplet, const Literal& literal, bool folderMode) {
+  const auto [severity, problem] = namedFileProblem(literal.text, folderMode);
+  if (!problem.empty()) reportDiagnostic(findingAt(severity, scriplet, literal, problem));
+}
+
+// Scene parameters of the description that name files ("song music.mod").
+void checkNamedParameters(const Scriplet& scriplet, bool folderMode) {
+  for (const ExternVariable& record : scriplet.externs) {
+    if (!namesAFile(record.value)) continue;
+    const auto [severity, problem] = namedFileProblem(record.value, folderMode);
+    if (problem.empty()) continue;
+    Diagnostic diagnostic;
+    diagnostic.severity = severity;
+    diagnostic.text = "scene '" + scriplet.name + "', field " + record.name + ": " + problem;
+    reportDiagnostic(diagnostic);
+  }
+}
+
+// A tag asked for by name must exist, or getTimeTag gives -1 (which ends, say, a demo that
+// waits for it at once).
+void checkTagNames(const Scriplet& scriplet, const Demo& demo) {
+  static constexpr std::string_view kCall = "getTimeTag(\"";
+  const std::string& source = scriplet.fileText;
+  for (const Literal& literal : stringLiterals(source)) {
+    size_t start = 0;
+    for (int row = 1; row < literal.line; ++row) start = source.find('\n', start) + 1;
+    const size_t quote = start + static_cast<size_t>(literal.column) - 1;
+    if (quote < kCall.size() - 1 ||
+        source.compare(quote - (kCall.size() - 1), kCall.size(), kCall) != 0) {
+      continue;
+    }
+    if (demo.timeTags.count(literal.text) == 0) {
+      reportDiagnostic(findingAt(Severity::warning, scriplet, literal,
+                                 "the demo has no time tag '" + literal.text +
+                                     "'; getTimeTag returns -1"));
+    }
+  }
+}
+
+void checkSceneTags(const Demo& demo) {
+  for (const Layer& layer : demo.layers) {
+    for (const Scene& scene : layer) {
+      const std::pair<const char*, const std::string*> fields[] = {
+          {"script_tag_start", &scene.tagStart}, {"script_tag_end", &scene.tagEnd}};
+      for (const auto& [field, tag] : fields) {
+        if (tag->empty() || demo.timeTags.count(*tag) != 0) continue;
+        Diagnostic diagnostic;
+        diagnostic.severity = Severity::warning;
+        diagnostic.text = "scene '" + scene.name + "', field " + field +
+                          ": the demo has no time tag '" + *tag + "'";
+        reportDiagnostic(diagnostic);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int checkDemo(const std::string& path) {
+  std::string commandLine = path;
+  if (isFolder(path)) commandLine = path + (path.ends_with('/') ? "" : "/") + "main.demo";
+
+  RwDatabaseFilesystem folderStore;
+  RwDatabasePackedFile packedStore;
+  std::string descriptionName = "main.demo";
+  const DemoSource source = chooseDemoSource(commandLine);
+  if (source.packedMode) {
+    if (!packedStore.open(source.packedPath)) {
+      std::printf("%s: error: cannot read the packed file\n", source.packedPath.c_str());
+      return 1;
+    }
+    activeStore = &packedStore;
+  } else {
+    activeStore = &folderStore;
+    const DescriptionPath description = splitDescriptionPath(commandLine);
+    if (!description.directory.empty()) SetCurrentDirectoryA(description.directory.c_str());
+    descriptionName = description.fileName;
+  }
+
+  std::vector<Diagnostic> findings;
+  collectedDiagnostics = &findings;
+  std::vector<std::pair<std::string, std::string>> failures;
+  ScriptManager manager(scriptInterface());
+  manager.collectedCompileErrors = &failures;
+  Demo demo(&manager);
+  const bool loaded = demo.load(descriptionName, "", nullptr);
+
+  bool endsItself = false;
+  if (loaded) {
+    for (const auto& [name, scriplet] : manager.scriplets) {
+      for (const Literal& literal : stringLiterals(scriplet->fileText)) {
+        if (namesAFile(literal.text)) checkNamedFile(*scriplet, literal, !source.packedMode);
+      }
+      checkNamedParameters(*scriplet, !source.packedMode);
+      checkTagNames(*scriplet, demo);
+      endsItself = endsItself || scriplet->fileText.find("endDemo(") != std::string::npos;
+    }
+    checkSceneTags(demo);
+    if (!endsItself && failures.empty()) {
+      Diagnostic note;
+      note.severity = Severity::note;
+      note.file = descriptionName;
+      note.text = "no scriplet calls endDemo(): the player runs on after the last scene until "
+                  "Escape (a capture stops after the last scene)";
+      reportDiagnostic(note);
+    }
+  }
+  collectedDiagnostics = nullptr;
+  activeStore = nullptr;
+
+  size_t errors = loaded ? 0 : 1;
+  size_t warnings = 0;
+  for (const Diagnostic& finding : findings) {
+    std::fputs(formatDiagnostic(finding).c_str(), stdout);
+    if (finding.severity == Severity::error) ++errors;
+    if (finding.severity == Severity::warning) ++warnings;
+  }
+  if (!loaded) std::printf("Error loading demo\n");
+  std::printf("%s: %zu scriplets compiled, %zu failed; %zu errors, %zu warnings\n",
+              descriptionName.c_str(), manager.scriplets.size(), failures.size(), errors,
+              warnings);
+  return errors == 0 ? 0 : 1;
+}

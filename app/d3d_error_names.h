@@ -1,9 +1,0 @@
-// The symbolic name of a graphics API result code ("D3DERR_NOTAVAILABLE"), for the message of
-// a failed device creation.  Codes without a name read as eight hexadecimal digits.
-#pragma once
-
-#include <string>
-
-#include "platform/gfx/d3d9_types.h"
-
-std::string d3dErrorName(HRESULT result);
