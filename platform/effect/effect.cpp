@@ -49,6 +49,8 @@ struct SavedState {
   DWORD index = 0, code = 0, value = 0;
   D3DMATRIX matrix{};
   IDirect3DBaseTexture9* texture = nullptr;
+  D3DLIGHT9 light{};
+  D3DMATERIAL9 material{};
 };
 
 // A state value as the 32-bit word the device takes: negative numbers as two's complement,
@@ -61,6 +63,33 @@ DWORD wordOf(double x) {
 
 // Results of state arithmetic can leave the float range; they saturate.
 float narrow(double x) { return float(std::clamp(x, -double(FLT_MAX), double(FLT_MAX))); }
+
+// A light that was never set reads as the device's default light: white, directional, along +z.
+D3DLIGHT9 lightOf(IDirect3DDevice9* device, DWORD index) {
+  D3DLIGHT9 light{};
+  if (device->GetLight(index, &light) != D3D_OK) {
+    light = D3DLIGHT9{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
+    light.Direction = {0.0f, 0.0f, 1.0f};
+  }
+  return light;
+}
+
+// Writes a light or material field (see fieldCode) from a state's value.
+template <class Record>
+void writeField(Record* record, uint32_t code, const std::vector<double>& values) {
+  auto* bytes = reinterpret_cast<unsigned char*>(record) + fieldOffset(code);
+  if (fieldFloats(code) == 0) {
+    const DWORD word = wordOf(values[0]);
+    std::memcpy(bytes, &word, sizeof word);
+    return;
+  }
+  for (size_t i = 0; i < fieldFloats(code) && i < values.size(); ++i) {
+    const float f = narrow(values[i]);
+    std::memcpy(bytes + 4 * i, &f, sizeof f);
+  }
+}
 
 struct EffectImpl {
   IDirect3DDevice9* device = nullptr;
@@ -250,6 +279,12 @@ struct EffectImpl {
     return wordOf(v[0]);
   }
 
+  const std::vector<StateAssignment>& samplerStatesOf(const Expr& e) const {
+    static const std::vector<StateAssignment> kNone;
+    const int i = parameterIndex(e.parameter);
+    return i < 0 ? kNone : parameters[size_t(i)].desc.samplerStates;
+  }
+
   IDirect3DBaseTexture9* textureOf(const Expr& e) {
     const int i = parameterIndex(e.parameter);
     return i < 0 ? nullptr : parameters[size_t(i)].texture;
@@ -284,6 +319,31 @@ struct EffectImpl {
         break;
       case StateTarget::LightEnable:
         device->LightEnable(DWORD(s.index), toDword(info, evaluate(s.value)) != 0);
+        break;
+      case StateTarget::Light: {
+        D3DLIGHT9 light = lightOf(device, DWORD(s.index));
+        writeField(&light, info.code, evaluate(s.value));
+        device->SetLight(DWORD(s.index), &light);
+        break;
+      }
+      case StateTarget::Material: {
+        D3DMATERIAL9 material{};
+        device->GetMaterial(&material);
+        writeField(&material, info.code, evaluate(s.value));
+        device->SetMaterial(&material);
+        break;
+      }
+      case StateTarget::SamplerStates:
+        for (const StateAssignment& state : samplerStatesOf(s.value))
+          applyState(state, DWORD(s.index));
+        break;
+      case StateTarget::ShaderConstant:
+        // HLSL shaders read parameters: the one bound to that constant register takes it.
+        for (RuntimeParameter& p : parameters)
+          if (p.desc.constantRegister == s.index && !p.cells.empty()) {
+            const std::vector<double> v = evaluate(s.value);
+            for (size_t i = 0; i < p.cells.size() && i < v.size(); ++i) p.cells[i] = narrow(v[i]);
+          }
         break;
       case StateTarget::VertexShader:
       case StateTarget::PixelShader:
@@ -345,16 +405,30 @@ struct EffectImpl {
         s.value = DWORD(enabled);
         break;
       }
+      case StateTarget::Light:
+        if (device->GetLight(index, &s.light) != D3D_OK) return;  // nothing to put back
+        s.code = 0;  // the whole light, whichever field
+        break;
+      case StateTarget::Material:
+        device->GetMaterial(&s.material);
+        s.code = 0;
+        break;
       default:
         return;
     }
+    for (const SavedState& other : saved)
+      if (other.target == target && other.index == index && other.code == s.code) return;
     saved.push_back(s);
   }
 
   void saveTechniqueStates(const RuntimeTechnique& t) {
     for (const RuntimePass& rp : t.passes) {
-      for (const StateAssignment& s : rp.pass->states)
+      for (const StateAssignment& s : rp.pass->states) {
         save(s.state->target, DWORD(s.index), s.state->code);
+        if (s.state->target != StateTarget::SamplerStates) continue;
+        for (const StateAssignment& state : samplerStatesOf(s.value))
+          save(state.state->target, DWORD(s.index), state.state->code);
+      }
       for (const SamplerBinding& b : rp.samplers) {
         save(StateTarget::Texture, b.stage, 0);
         if (b.parameter < 0) continue;
@@ -388,6 +462,12 @@ struct EffectImpl {
           break;
         case StateTarget::LightEnable:
           device->LightEnable(s.index, s.value != 0);
+          break;
+        case StateTarget::Light:
+          device->SetLight(s.index, &s.light);
+          break;
+        case StateTarget::Material:
+          device->SetMaterial(&s.material);
           break;
         default:
           break;

@@ -405,7 +405,14 @@ class Parser {
     while (acceptPunct(":")) {
       if (peek().kind == Token::Kind::Identifier && peek().text == "register" && isPunct("(", 1)) {
         next();
+        const size_t open = pos_;
         skipBalanced("(", ")");
+        for (size_t i = open; i < pos_; ++i) {  // register(c5), register(vs, c5)
+          const std::string& r = tokens_[i].text;
+          if (r.size() > 1 && (r[0] == 'c' || r[0] == 'C') &&
+              r.find_first_not_of("0123456789", 1) == std::string::npos && r.size() < 6)
+            p->constantRegister = std::atoi(r.c_str() + 1);
+        }
       } else {
         p->semantic = expectIdentifier("semantic");
       }
@@ -792,11 +799,14 @@ class Parser {
         a.isNull = a.shader.function.empty();
         a.isShader = !a.isNull;
       }
-    } else if (target == StateTarget::Texture) {
+    } else if (target == StateTarget::Texture || target == StateTarget::SamplerStates) {
+      const BaseType kind = target == StateTarget::Texture ? BaseType::Texture : BaseType::Sampler;
       a.value.op = Expr::Op::Parameter;
       a.value.parameter = parseReference();
-      if (!findParameter(a.value.parameter, BaseType::Texture))
-        throw ParseError(first, "'" + a.value.parameter + "' is not a texture parameter");
+      if (!findParameter(a.value.parameter, kind))
+        throw ParseError(first, "'" + a.value.parameter + "' is not a " +
+                                    (kind == BaseType::Texture ? "texture" : "sampler") +
+                                    " parameter");
     } else {
       a.value = parseOr(a.state->values);
     }

@@ -56,6 +56,7 @@ struct Parameter {
   int rows = 1, columns = 1, elements = 0;  // elements 0: not an array
   bool isMatrix = false;                    // declared floatRxC / matrix<>
   bool isStatic = false;
+  int constantRegister = -1;    // N of `: register(cN)`, the shader constant states' target
   std::vector<float> defaults;  // row-major cells, as many as were given
   std::vector<StateAssignment> samplerStates;
   ShaderCall shader;               // shader-typed parameters: `= compile ...`

@@ -157,6 +157,20 @@ float4 Fetch(float2 uv : TEXCOORD0) : COLOR0 { return tex2D(Clamped, uv + float2
 technique T { pass P { PixelShader = compile ps_2_0 Fetch(); } }
 )",
      kRight & 0xFFFFFF, kRight & 0xFFFFFF},
+    // A fixed-function pass that takes a sampler's texture and states onto a device sampler.
+    {"SamplerStateOfAStage", R"(
+technique T { pass P { Sampler[0] = (ImageSampler);
+  ColorOp[0] = SelectArg1; ColorArg1[0] = Texture; AlphaOp[0] = SelectArg1; } }
+)",
+     kLeft & 0xFFFFFF, kRight & 0xFFFFFF},
+    // The pixel shader constant state sets the parameter bound to that register.
+    {"ShaderConstantState", R"(
+float4 Tint : register(c3) = {1, 1, 1, 1};
+float4 Tinted(float2 uv : TEXCOORD0) : COLOR0 { return tex2D(ImageSampler, uv) * Tint; }
+technique T { pass P { PixelShaderConstant[3] = float4(0.5, 0.5, 0.5, 1);
+  PixelShader = compile ps_2_0 Tinted(); } }
+)",
+     scaled(kLeft, 0.5), scaled(kRight, 0.5)},
 };
 
 // Included files of the snippets, by the name the preprocessor resolves.
@@ -279,6 +293,50 @@ TEST(EffectStates, ReachTheDeviceWithTheirValues) {
     effect->End();
     effect->Release();
   }
+}
+
+// Light and material fields land in the device's records (a light never set starts as the
+// default light), and End puts back what the pass changed.
+TEST(EffectStates, LightAndMaterialFields) {
+  OffscreenDevice d(4, 4);
+  ASSERT_TRUE(d);
+  const std::string text = R"(
+float4 Warm = {1, 0.5, 0.25, 1};
+technique T { pass {
+  LightType[2] = Point; LightDiffuse[2] = (Warm); LightPosition[2] = float3(1, 2, 3);
+  LightRange[2] = 10; LightAttenuation1[2] = 0.5; LightEnable[2] = TRUE;
+  MaterialDiffuse = {0.25, 0.5, 0.75, 1}; MaterialPower = 8;
+} }
+)";
+  ID3DXEffect* effect = nullptr;
+  std::string errors;
+  ASSERT_EQ(createEffect(d.get(), text, &effect, &errors), D3D_OK) << errors;
+  D3DMATERIAL9 before{};
+  before.Power = 2;
+  d->SetMaterial(&before);
+  UINT passes = 0;
+  effect->Begin(&passes, 0);
+  effect->BeginPass(0);
+  D3DLIGHT9 light{};
+  ASSERT_EQ(d->GetLight(2, &light), D3D_OK);
+  EXPECT_EQ(light.Type, DWORD(D3DLIGHT_POINT));
+  EXPECT_EQ(light.Diffuse.r, 1.0f);
+  EXPECT_EQ(light.Diffuse.g, 0.5f);
+  EXPECT_EQ(light.Diffuse.b, 0.25f);
+  EXPECT_EQ(light.Position.z, 3.0f);
+  EXPECT_EQ(light.Range, 10.0f);
+  EXPECT_EQ(light.Attenuation1, 0.5f);
+  EXPECT_EQ(light.Direction.z, 1.0f);  // from the default light
+  D3DMATERIAL9 material{};
+  d->GetMaterial(&material);
+  EXPECT_EQ(material.Diffuse.b, 0.75f);
+  EXPECT_EQ(material.Power, 8.0f);
+  effect->EndPass();
+  effect->End();
+  d->GetMaterial(&material);
+  EXPECT_EQ(material.Power, 2.0f);
+  EXPECT_EQ(material.Diffuse.b, 0.0f);
+  effect->Release();
 }
 
 // What does not load says why, naming the file and the line.
