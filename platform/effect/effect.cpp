@@ -8,6 +8,7 @@
 
 #include "platform/effect/effect_preprocessor.h"
 #include "platform/effect/hlsl_compiler.h"
+#include "platform/effect/hlsl_rewrite.h"
 #include "platform/gfx/program_hook.h"
 
 namespace fx {
@@ -129,6 +130,7 @@ struct EffectImpl {
 
   // --- creation ---------------------------------------------------------------------
   bool build(std::string* errors) {
+    source.shaderCode = rewriteHlsl(source.shaderCode);
     for (const Parameter& p : source.parameters) {
       RuntimeParameter r;
       r.desc = p;

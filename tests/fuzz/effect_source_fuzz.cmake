@@ -4,7 +4,9 @@
 quill_fuzzer(effect_source_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/effect_source_fuzz.cpp
           ${CMAKE_SOURCE_DIR}/platform/effect/effect_preprocessor.cpp
+          ${CMAKE_SOURCE_DIR}/platform/effect/effect_tokens.cpp
           ${CMAKE_SOURCE_DIR}/platform/effect/effect_source.cpp
+          ${CMAKE_SOURCE_DIR}/platform/effect/hlsl_rewrite.cpp
           ${CMAKE_SOURCE_DIR}/platform/effect/effect_states.cpp
   LIBS "-Wl,--start-group" glslang SPIRV glslang-default-resource-limits MachineIndependent HLSL
        OGLCompiler GenericCodeGen OSDependent "-Wl,--end-group" Threads::Threads)

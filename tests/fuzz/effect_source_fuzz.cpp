@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the effect-file front end, preprocessor first: it must report
-// errors, never crash or read outside the text.  Every #include reads the input again.
+// Feeds arbitrary bytes to the effect-file front end, preprocessor first, and to the HLSL
+// rewrite pass: they must report errors, never crash or read outside the text.  Every
+// #include reads the input again.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "platform/effect/effect_preprocessor.h"
 #include "platform/effect/effect_source.h"
+#include "platform/effect/hlsl_rewrite.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -17,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   fx::EffectSource source;
   fx::parseEffect(text, &source, &errors);
-  if (fx::preprocessEffect(text, "fuzz.fx", {{"FUZZ", "1"}}, reader, &preprocessed, &errors))
-    fx::parseEffect(preprocessed, &source, &errors, "fuzz.fx");
+  if (fx::preprocessEffect(text, "fuzz.fx", {{"FUZZ", "1"}}, reader, &preprocessed, &errors) &&
+      fx::parseEffect(preprocessed, &source, &errors, "fuzz.fx"))
+    fx::rewriteHlsl(source.shaderCode);
+  fx::rewriteHlsl(std::string(text));
   return 0;
 }

@@ -171,6 +171,34 @@ technique T { pass P { PixelShaderConstant[3] = float4(0.5, 0.5, 0.5, 1);
   PixelShader = compile ps_2_0 Tinted(); } }
 )",
      scaled(kLeft, 0.5), scaled(kRight, 0.5)},
+    // What the original compiler accepted: a write to a uniform parameter (a local copy), an
+    // array cast of a vector, a struct filled from a flat list.
+    {"WriteToUniformParameter", R"(
+float4 Boosted(float2 uv : TEXCOORD0, uniform float boost) : COLOR0 {
+  boost *= 2;
+  return tex2D(ImageSampler, uv) * boost;
+}
+technique T { pass P { PixelShader = compile ps_2_0 Boosted(0.25); } }
+)",
+     scaled(kLeft, 0.5), scaled(kRight, 0.5)},
+    {"ArrayCastOfAVector", R"(
+float4 Weights = float4(0.125, 0.25, 0.5, 1);
+float4 Weighted(float2 uv : TEXCOORD0) : COLOR0 {
+  float w[4] = (float[4])Weights;
+  return tex2D(ImageSampler, uv) * w[2];
+}
+technique T { pass P { PixelShader = compile ps_2_0 Weighted(); } }
+)",
+     scaled(kLeft, 0.5), scaled(kRight, 0.5)},
+    {"FlatStructInitialiser", R"(
+struct Grade { float2 scale; float bias; };
+float4 Graded(float2 uv : TEXCOORD0) : COLOR0 {
+  Grade g = { 0.5, 0.25, 0.125 };
+  return tex2D(ImageSampler, uv) * g.scale.x * (g.scale.y + g.bias * 6);
+}
+technique T { pass P { PixelShader = compile ps_2_0 Graded(); } }
+)",
+     scaled(kLeft, 0.5), scaled(kRight, 0.5)},
 };
 
 // Included files of the snippets, by the name the preprocessor resolves.
