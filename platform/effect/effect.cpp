@@ -158,10 +158,15 @@ struct EffectImpl {
 
   bool buildProgram(RuntimePass* rp, std::string* errors) {
     const ShaderCall* calls[2] = {nullptr, nullptr};
+    const StateAssignment* assignments[2] = {nullptr, nullptr};
     for (const StateAssignment& s : rp->pass->states) {
       if (!s.isShader) continue;
-      if (s.state->target == StateTarget::VertexShader) calls[0] = &s.shader;
-      if (s.state->target == StateTarget::PixelShader) calls[1] = &s.shader;
+      const int i = s.state->target == StateTarget::VertexShader ? 0
+                    : s.state->target == StateTarget::PixelShader ? 1
+                                                                  : -1;
+      if (i < 0) continue;
+      calls[i] = &s.shader;
+      assignments[i] = &s;
     }
     if (!calls[0] && !calls[1]) return true;  // fixed-function pass
     // A pass with one shader runs the fixed-function stage in place of the other.
@@ -170,10 +175,17 @@ struct EffectImpl {
         calls[1] ? ShaderStage::Vertex : ShaderStage::VertexBeforeFixedFunction,
         calls[0] ? ShaderStage::Pixel : ShaderStage::PixelAfterFixedFunction};
     const char* blocks[2] = {"fx_vs", "fx_ps"};
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
+      std::string stageErrors;
       if (calls[i] && !compileStage(source.shaderCode, calls[i]->function, kinds[i], blocks[i],
-                                    &stages[i], errors))
+                                    &stages[i], &stageErrors)) {
+        // The compiler names lines inside the shader code; this names the pass that asked.
+        const StateAssignment& a = *assignments[i];
+        *errors += placeName(a.file, a.line) + ": pass '" + rp->pass->name + "', " + calls[i]->function + "(): " +
+                   stageErrors;
         return false;
+      }
+    }
     gfx::ProgramSource programSource{stages[0].glsl, stages[1].glsl, stages[0].attributes};
     std::string linkErrors;
     rp->program = gfx::createProgram(device, programSource, &linkErrors);

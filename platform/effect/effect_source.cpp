@@ -604,6 +604,7 @@ class Parser {
     StateAssignment a;
     const Token first = peek();
     a.line = first.line;
+    if (first.file) a.file = *first.file;
     const std::string name = expectIdentifier("state name");
     a.state = findState(name);
     if (!a.state) throw ParseError(first, "unknown state '" + name + "'");
@@ -799,6 +800,10 @@ class Parser {
 
 }  // namespace
 
+std::string placeName(const std::string& file, int line) {
+  return file.empty() ? "line " + std::to_string(line) : file + "(" + std::to_string(line) + ")";
+}
+
 bool parseEffect(std::string_view text, EffectSource* out, std::string* errors,
                  const std::string& fileName) {
   *out = EffectSource{};
@@ -806,11 +811,9 @@ bool parseEffect(std::string_view text, EffectSource* out, std::string* errors,
     Parser(text, fileName, out).parse();
     return true;
   } catch (const ParseError& e) {
-    const std::string& file = e.place.file ? *e.place.file : std::string();
     if (errors)
-      *errors += (file.empty() ? "line " + std::to_string(e.place.line)
-                               : file + "(" + std::to_string(e.place.line) + ")") +
-                 ": " + e.what() + "\n";
+      *errors += placeName(e.place.file ? *e.place.file : std::string(), e.place.line) + ": " +
+                 e.what() + "\n";
     *out = EffectSource{};
     return false;
   }

@@ -44,6 +44,7 @@ struct StateAssignment {
   ShaderCall shader;
   Expr value;
   int line = 0;
+  std::string file;  // of the assignment, after the preprocessor's line markers
 };
 
 enum class BaseType { Float, Int, Bool, Texture, Sampler, String, Shader, Other };
@@ -78,6 +79,9 @@ struct EffectSource {
   std::vector<Technique> techniques;
   std::string shaderCode;
 };
+
+// "file(line)", or "line N" without a file name: how messages name a place in an effect.
+std::string placeName(const std::string& file, int line);
 
 // Errors read "file(line): message" (or "line N: message" without a file name), the file
 // and line taken from the preprocessor's `#line` markers in `text`.

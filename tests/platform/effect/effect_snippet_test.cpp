@@ -382,6 +382,13 @@ const Refusal kRefusals[] = {
      "#include \"broken.fxh\"\ntechnique T { pass { PixelShader = compile ps_2_0 Broken(); } }\n",
      "fx\\broken.fxh:2"},
     {"PreprocessorError", "\n#error needs QUALITY\n", "fx\\main.fx:2"},
+    {"ShaderAssembly", "technique T {\n pass { PixelShader = asm { ps_2_0 mov oC0, c0 }; } }\n",
+     "fx\\main.fx(2): shader assembly (asm { ... }) is not supported"},
+    {"PixelInputWithoutVertexValue",
+     "float4 N(float3 n : NORMAL) : COLOR { return n.xyzz; }\n"
+     "technique T { pass { PixelShader = compile ps_2_0 N(); } }\n",
+     "fx\\main.fx(2): pass '', N(): pixel input semantic 'NORMAL0' has no value without a "
+     "vertex shader"},
 };
 
 class EffectRefusal : public ::testing::TestWithParam<Refusal> {};
