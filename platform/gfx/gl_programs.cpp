@@ -171,6 +171,20 @@ FixedFunctionKey buildKey(const DeviceState& state, const VertexLayout& layout, 
   return key;
 }
 
+// The current program's uniforms by base name ("ff_Light" for "ff_Light[0]"), with its
+// fixed-function samplers set to their stages.
+void locateFixedFunctionUniforms(GlProgram& program) {
+  forEachActiveUniform(program.name, [&](const std::string& name, GLint, GLenum, GLint at) {
+    std::string base = name;
+    if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) base.resize(base.size() - 3);
+    program.uniforms[base] = at;
+  });
+  for (int stage = 0; stage < FixedFunctionKey::kStageCount; ++stage) {
+    const GLint sampler = glGetUniformLocation(program.name, ("ff_Texture" + std::to_string(stage)).c_str());
+    if (sampler >= 0) glUniform1i(sampler, stage);
+  }
+}
+
 void locateConventionUniforms(GlProgram& program, const char* planes) {
   program.clipFixupScale = glGetUniformLocation(program.name, "ff_ClipFixupScale");
   program.clipFixupOffset = glGetUniformLocation(program.name, "ff_ClipFixupOffset");
@@ -270,15 +284,7 @@ GlProgram* GlBackend::fixedFunctionProgram(const DeviceState& state, const Verte
   if (program->name) {
     glUseProgram(program->name);
     locateConventionUniforms(*program, "ff_ClipPlane");
-    forEachActiveUniform(program->name, [&](const std::string& name, GLint, GLenum, GLint at) {
-      std::string base = name;
-      if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) base.resize(base.size() - 3);
-      program->uniforms[base] = at;
-    });
-    for (int stage = 0; stage < FixedFunctionKey::kStageCount; ++stage) {
-      const GLint sampler = glGetUniformLocation(program->name, ("ff_Texture" + std::to_string(stage)).c_str());
-      if (sampler >= 0) glUniform1i(sampler, stage);
-    }
+    locateFixedFunctionUniforms(*program);
   }
   GlProgram* result = program.get();
   fixedFunctionPrograms_.emplace(key, std::move(program));
@@ -466,15 +472,7 @@ std::unique_ptr<GlProgram> GlBackend::linkVariant(const GlHookedProgram& hooked,
   locateConventionUniforms(*program, program->vertexFromHook ? "quill_ClipPlane" : "ff_ClipPlane");
   program->alphaFunc = glGetUniformLocation(program->name, "quill_AlphaFunc");
   program->alphaRef = glGetUniformLocation(program->name, "quill_AlphaRef");
-  forEachActiveUniform(program->name, [&](const std::string& name, GLint, GLenum, GLint at) {
-    std::string base = name;
-    if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) base.resize(base.size() - 3);
-    program->uniforms[base] = at;
-  });
-  for (int stage = 0; stage < FixedFunctionKey::kStageCount; ++stage) {
-    const GLint sampler = glGetUniformLocation(program->name, ("ff_Texture" + std::to_string(stage)).c_str());
-    if (sampler >= 0) glUniform1i(sampler, stage);
-  }
+  locateFixedFunctionUniforms(*program);
   return program;
 }
 
