@@ -7,13 +7,13 @@
 #include "audio/register_audio.h"
 #include "physics/register_physics.h"
 #include "render/effects/register_effects.h"
-#include "render/geometry/register_geometry.h"
-#include "render/partition/register_partition.h"
-#include "render/meshes/register_meshes.h"
-#include "render/skinned_meshes/register_skinned_meshes.h"
 #include "render/fonts/register_fonts.h"
+#include "render/geometry/register_geometry.h"
+#include "render/meshes/register_meshes.h"
+#include "render/partition/register_partition.h"
 #include "render/post/register_post.h"
 #include "render/prt/register_prt.h"
+#include "render/skinned_meshes/register_skinned_meshes.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
 #include "render/trails/register_trails.h"
@@ -30,20 +30,20 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"math value types", registerMathTypes},
     {"textures", registerTextures},
     {"effects", registerEffects},
+    {"meshes", registerMeshes},
     {"vertex buffers", registerVertexBuffers},
+    {"skinned meshes", registerSkinnedMeshes},
     {"lines", registerLines},
     {"trails", registerTrails},
-    {"meshes", registerMeshes},
-    {"skinned meshes", registerSkinnedMeshes},
     {"fonts", registerFonts},
     {"render state and camera", registerRenderState},
     {"post-processing", registerPost},
     {"physics", registerPhysics},
     {"audio", registerAudio},
     {"space partition", registerPartition},
+    {"PRT", registerPrt},
     {"texture arrays", registerTextureArray},
     {"mesh arrays", registerMeshArray},
-    {"PRT", registerPrt},
     {"PRT arrays", registerPrtArray},
     {"physics arrays", registerPhysicsArray},
     {"timeline functions", registerTimelineFunctions},

@@ -14,7 +14,8 @@ packages=(
   angelscript-dev
   # packed data (zlib also inflates compressed mesh files)
   zlib1g-dev liblzma-dev
-  # meshes: extruded text from system fonts (fontconfig, FreeType, the GLU tessellator)
+  # system fonts (fontconfig, FreeType) for extruded text meshes and quill-font, and a face to
+  # find (the GLU tessellator triangulates the outlines)
   libfontconfig-dev libfreetype-dev fonts-dejavu-core
   # the mesh benchmark's baseline: Assimp reading the same mesh files
   libassimp-dev
@@ -32,8 +33,6 @@ packages=(
   xvfb xdotool x11-apps
   # capture: fast PNG encoding
   libspng-dev
-  # quill-font: glyphs from TrueType/OpenType faces, faces found by name; the fonts example's face
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
   # precomputed radiance transfer: rays and clustered PCA
   libembree-dev libeigen3-dev
   # showcase asset generators and contact sheets
