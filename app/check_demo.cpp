@@ -50,7 +50,8 @@ std::vector<Literal> stringLiterals(const std::string& source) {
     } else if (source[i] == '"') {
       const size_t end = source.find_first_of("\"\n", i + 1);
       if (end == std::string::npos || source[end] != '"') continue;
-      literals.push_back({source.substr(i + 1, end - i - 1), line, static_cast<int>(i - lineStart) + 1});
+      const int column = static_cast<int>(i - lineStart) + 1;
+      literals.push_back({source.substr(i + 1, end - i - 1), line, column});
       i = end;
     }
   }

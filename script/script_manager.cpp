@@ -108,18 +108,23 @@ void ScriptManager::setExternValue(const std::string& scripletName, const std::s
 
 bool ScriptManager::getExternValue(const std::string& scripletName, const std::string& variable,
                                    std::string& value) const {
-  const ExternVariable* record = nullptr;
-  if (auto compiled = scriplets.find(scripletName); compiled != scriplets.end()) {
-    record = findExtern(compiled->second->externs, variable);
-  }
-  if (!record) {
-    if (auto stored = storedExterns.find(scripletName); stored != storedExterns.end()) {
-      record = findExtern(stored->second, variable);
-    }
-  }
+  const std::vector<ExternVariable>* records = externsOf(scripletName);
+  const ExternVariable* record = records ? findExtern(*records, variable) : nullptr;
   if (!record) return false;
   value = record->value;
   return true;
+}
+
+const std::vector<ExternVariable>* ScriptManager::externsOf(const std::string& scripletName) const {
+  // A compiled scriplet took over what was stored for it (compileScriplet), so only one of the
+  // two lists holds its records.
+  if (auto compiled = scriplets.find(scripletName); compiled != scriplets.end()) {
+    return &compiled->second->externs;
+  }
+  if (auto stored = storedExterns.find(scripletName); stored != storedExterns.end()) {
+    return &stored->second;
+  }
+  return nullptr;
 }
 
 bool ScriptManager::getExternFloat(const std::string& scripletName, const std::string& variable,
