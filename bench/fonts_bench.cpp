@@ -26,15 +26,15 @@ namespace {
 
 constexpr int kGlyphs = 1000;
 
+// The recording device with its log off, so it measures the front end, not the log's text.
 IDirect3DDevice9* makeDevice(bool recording) {
-  gfx::useRecordingBackend(recording);
   IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
   D3DPRESENT_PARAMETERS params = testPresentParameters(640, 480, D3DFMT_X8R8G8B8, D3DFMT_D16);
   IDirect3DDevice9* made = nullptr;
-  d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
+  d3d->CreateDevice(D3DADAPTER_DEFAULT, recording ? D3DDEVTYPE_NULLREF : D3DDEVTYPE_HAL, nullptr,
                     D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &made);
-  gfx::useRecordingBackend(false);
   d3d->Release();
+  if (made != nullptr && recording) gfx::setCallRecording(made, false);
   return made;
 }
 
