@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "app/demo_source.h"
+#include "app/device_setup.h"
 #include "app/script_interface.h"
 #include "core/diagnostics.h"
 #include "core/process_state.h"
 #include "platform/shell/files.h"
+#include "render/effects/effect_loader.h"
 #include "script/script_manager.h"
 #include "store/rw_database_filesystem.h"
 #include "store/rw_database_packed_file.h"
@@ -48,7 +50,8 @@ std::vector<Literal> stringLiterals(const std::string& source) {
     } else if (source[i] == '"') {
       const size_t end = source.find_first_of("\"\n", i + 1);
       if (end == std::string::npos || source[end] != '"') continue;
-      literals.push_back({source.substr(i + 1, end - i - 1), line, static_cast<int>(i - lineStart) + 1});
+      const int column = static_cast<int>(i - lineStart) + 1;
+      literals.push_back({source.substr(i + 1, end - i - 1), line, column});
       i = end;
     }
   }
@@ -132,9 +135,25 @@ std::pair<Severity, std::string> namedFileProblem(const std::string& name, bool 
   return {Severity::error, "'" + name + "' is not in the demo's data"};
 }
 
+bool endsWith(const std::string& text, std::string_view ending) {
+  return text.size() >= ending.size() &&
+         strcasecmp(text.c_str() + text.size() - ending.size(), ending.data()) == 0;
+}
+
+// An effect file is compiled for real, as the player would; its loader reports a failure
+// naming the file.
+void compileEffect(const std::string& name) {
+  RwDataHandler_Effect handler;
+  handler.fileName = name;
+  EffectHandle effect;
+  std::string missing;
+  activeStore->load(name, handler, effect, 0, missing);
+}
+
 void checkNamedFile(const Scriplet& scriplet, const Literal& literal, bool folderMode) {
   const auto [severity, problem] = namedFileProblem(literal.text, folderMode);
   if (!problem.empty()) reportDiagnostic(findingAt(severity, scriplet, literal, problem));
+  if (severity != Severity::error && endsWith(literal.text, ".fx")) compileEffect(literal.text);
 }
 
 // Scene parameters of the description that name files ("song music.mod").
@@ -213,6 +232,12 @@ int checkDemo(const std::string& path) {
 
   std::vector<Diagnostic> findings;
   collectedDiagnostics = &findings;
+  // Effects compile on a device that records its calls and draws nothing: no window is needed.
+  videoSettings.width = 64;
+  videoSettings.height = 48;
+  videoSettings.fullscreen = false;
+  IDirect3D9* d3d = nullptr;
+  createPlayerDevice(nullptr, d3d, D3DDEVTYPE_NULLREF);
   std::vector<std::pair<std::string, std::string>> failures;
   ScriptManager manager(scriptInterface());
   manager.collectedCompileErrors = &failures;
@@ -241,6 +266,9 @@ int checkDemo(const std::string& path) {
   }
   collectedDiagnostics = nullptr;
   activeStore = nullptr;
+  device->Release();
+  device = nullptr;
+  d3d->Release();
 
   size_t errors = loaded ? 0 : 1;
   size_t warnings = 0;

@@ -135,6 +135,16 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
         if (parseWhole(*text, n) && n > 0 && n <= 1000000000) frames = n;
         else fail("--frames wants a positive whole number, not \"" + std::string(*text) + "\"");
       }
+    } else if (name == "--script-memory") {
+      if (auto text = value()) {
+        int64_t mebibytes = 0;
+        if (parseWhole(*text, mebibytes) && mebibytes >= 16 && mebibytes <= (int64_t{1} << 20)) {
+          options.scriptMemoryMiB = mebibytes;
+        } else {
+          fail("--script-memory wants mebibytes from 16 to 1048576, not \"" + std::string(*text) +
+               "\"");
+        }
+      }
     } else {
       fail("unknown option " + std::string(name));
     }
@@ -175,6 +185,8 @@ const char* playerUsage() {
       "  --mode WxH        video mode, e.g. --mode 1280x720 (any size up to 16384x16384)\n"
       "  --windowed        play in a window\n"
       "  --fullscreen      play full screen\n"
+      "  --script-memory MiB  the scripts' memory budget (default 1024); a script call that\n"
+      "                    passes it is aborted and named, and the demo goes on\n"
       "  --capture DIR     render offline on a virtual clock and write every frame as\n"
       "                    DIR/frame_00000.png, DIR/frame_00001.png, ... (DIR is created);\n"
       "                    works without a display; the same frames on every run; the\n"

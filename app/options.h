@@ -27,6 +27,7 @@ struct PlayerOptions {
   std::optional<int32_t> modeWidth;
   std::optional<int32_t> modeHeight;
   std::optional<CaptureRequest> capture;
+  std::optional<int64_t> scriptMemoryMiB;  // --script-memory: the scripts' memory budget
   std::string commandLine;  // the system's argument; empty when none was given
   std::string error;        // non-empty: the options could not be understood
 };

@@ -11,6 +11,7 @@
 #include "app/demo_driver.h"
 #include "app/video_choice.h"
 #include "platform/gfx/d3d9.h"
+#include "script/script_memory.h"
 #include "platform/shell/files.h"
 #include "platform/shell/message_box.h"
 #include "platform/shell/window.h"
@@ -63,6 +64,7 @@ void readSplash() {
 
 int runPlayer(const PlayerOptions& options) {
   if (options.capture) beginCapture(*options.capture);
+  if (options.scriptMemoryMiB) setScriptMemoryBudget(static_cast<size_t>(*options.scriptMemoryMiB) << 20);
 
   // 1. Both stores exist from the start, whichever is used.
   made.folderStore = new RwDatabaseFilesystem();

@@ -5,6 +5,9 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <libopenmpt/libopenmpt.hpp>
+
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -138,6 +141,43 @@ void mixOneSecond(benchmark::State& state, const std::vector<uint8_t>& bytes, bo
   }
 }
 
+// Our mixing of the 32-channel module against libopenmpt's own render of the same second, in
+// 1,024-frame blocks, alternated in one run: the ratio is the price of our mixer around it.
+void BM_Mix32ChannelModuleAgainstLibopenmpt(benchmark::State& state) {
+  initialiseOnce();
+  const std::vector<uint8_t> bytes = makeXm(32);
+  const DWORD channel = BASS_MusicLoad(TRUE, bytes.data(), 0, static_cast<DWORD>(bytes.size()),
+                                       BASS_MUSIC_RAMP, 0);
+  openmpt::module alone(bytes);
+  // The same render as ours: linear interpolation (BASS's default, not libopenmpt's), ramping.
+  alone.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 2);
+  alone.set_render_param(openmpt::module::RENDER_VOLUMERAMPING_STRENGTH, -1);
+  if (!channel) {
+    state.SkipWithError("the music did not load");
+    return;
+  }
+  BASS_ChannelPlay(channel, FALSE);
+  std::vector<float> buffer(2 * 1024);
+  double oursSeconds = 0.0, aloneSeconds = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    BASS_ChannelSetPosition(channel, 0);
+    for (int i = 0; i < 44100 / 1024 + 1; ++i) audio_platform::renderOffline(buffer.data(), 1024);
+    const auto middle = std::chrono::steady_clock::now();
+    alone.set_position_seconds(0.0);
+    for (int i = 0; i < 44100 / 1024 + 1; ++i) alone.read_interleaved_stereo(44100, 1024, buffer.data());
+    const auto end = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(buffer.data());
+    oursSeconds += std::chrono::duration<double>(middle - start).count();
+    aloneSeconds += std::chrono::duration<double>(end - middle).count();
+  }
+  BASS_MusicFree(channel);
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = oursSeconds / iterations * 1e3;
+  state.counters["libopenmpt_ms"] = aloneSeconds / iterations * 1e3;
+  state.counters["ours_over_libopenmpt"] = oursSeconds / aloneSeconds;
+}
+
 void BM_Mix4ChannelModule(benchmark::State& state) { mixOneSecond(state, makeXm(4), false); }
 void BM_Mix32ChannelModule(benchmark::State& state) { mixOneSecond(state, makeXm(32), false); }
 void BM_MixOggStream(benchmark::State& state) {
@@ -170,5 +210,6 @@ void BM_SpectrumRefresh(benchmark::State& state) {
 
 BENCHMARK(BM_Mix4ChannelModule)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mix32ChannelModule)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mix32ChannelModuleAgainstLibopenmpt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixOggStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpectrumRefresh)->Unit(benchmark::kMicrosecond);

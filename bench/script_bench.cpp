@@ -7,11 +7,15 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <angelscript.h>
+
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/script_interface.h"
+#include "script/preprocess.h"
 #include "script/script_manager.h"
 
 namespace {
@@ -119,5 +123,73 @@ void BM_CallTrivialRender(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CallTrivialRender);
+
+// The same call through the host and as a bare Prepare / SetArgFloat / Execute of the engine,
+// alternated in one run so that both meet the same machine: the ratio is the host's price.
+void BM_CallTrivialRenderAgainstBareEngine(benchmark::State& state) {
+  ScriptManager manager(scriptInterface());
+  std::string errorLog;
+  compileScriplet("scene", "void render(float t) {}\n", manager, errorLog);
+  asIScriptFunction* render = manager.scriplets.at("scene")->entries[int(EntryPoint::render)];
+  asIScriptContext* bare = manager.engine()->CreateContext();
+  constexpr int kCalls = 1000;
+  double hostSeconds = 0.0, bareSeconds = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i) callEntryPoint("scene", manager, EntryPoint::render);
+    const auto middle = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i) {
+      bare->Prepare(render);
+      bare->SetArgFloat(0, 1.0f);
+      bare->Execute();
+    }
+    const auto end = std::chrono::steady_clock::now();
+    hostSeconds += std::chrono::duration<double>(middle - start).count();
+    bareSeconds += std::chrono::duration<double>(end - middle).count();
+  }
+  bare->Release();
+  const double calls = static_cast<double>(state.iterations()) * kCalls;
+  state.counters["host_ns"] = hostSeconds / calls * 1e9;
+  state.counters["bare_ns"] = bareSeconds / calls * 1e9;
+  state.counters["host_over_bare"] = hostSeconds / bareSeconds;
+}
+BENCHMARK(BM_CallTrivialRenderAgainstBareEngine)->Unit(benchmark::kMillisecond);
+
+// Compiling the 200 scriplets through the host against building the same preprocessed sources
+// into bare modules of the same engine.
+void BM_Compile200AgainstBareBuild(benchmark::State& state) {
+  const std::vector<std::string> sources = generatedSources();
+  ScriptManager manager(scriptInterface());
+  std::vector<std::string> preprocessed;
+  for (int i = 0; i < kScenes; ++i) {
+    std::string text = sources[i];
+    std::string errorLog;
+    Scriplet scratch;
+    preprocessScript(text, "scene" + std::to_string(i), manager, scratch, errorLog);
+    preprocessed.push_back(text);
+  }
+  double hostSeconds = 0.0, bareSeconds = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kScenes; ++i) {
+      std::string errorLog;
+      compileScriplet("scene" + std::to_string(i), sources[i], manager, errorLog);
+    }
+    const auto middle = std::chrono::steady_clock::now();
+    for (int i = 0; i < kScenes; ++i) {
+      asIScriptModule* module =
+          manager.engine()->GetModule(("bare" + std::to_string(i)).c_str(), asGM_ALWAYS_CREATE);
+      module->AddScriptSection("section", preprocessed[i].data(), preprocessed[i].size(), 0);
+      module->Build();
+    }
+    const auto end = std::chrono::steady_clock::now();
+    hostSeconds += std::chrono::duration<double>(middle - start).count();
+    bareSeconds += std::chrono::duration<double>(end - middle).count();
+  }
+  state.counters["host_ms"] = hostSeconds / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["bare_ms"] = bareSeconds / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["host_over_bare"] = hostSeconds / bareSeconds;
+}
+BENCHMARK(BM_Compile200AgainstBareBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

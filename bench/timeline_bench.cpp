@@ -81,6 +81,7 @@ void FrameOverActiveScriptScenes(benchmark::State& state) {
                "void postRender(float t) {}\n");
   folder.write("main.demo", generatedDescription(4, 50, "trivial.scr"));
   RecordingDevice recording;
+  gfx::setCallRecording(recording.get(), false);  // the timeline's cost, not the log's
   device = recording.get();
   ScriptManager manager{std::span<const ScriptRegistration>{}};
   Demo demo(&manager);

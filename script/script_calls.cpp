@@ -4,6 +4,7 @@
 
 #include "core/diagnostics.h"
 #include "script/script_manager.h"
+#include "script/script_memory.h"
 #include "script/watchdog.h"
 #include "store/current_script_folder.h"
 
@@ -103,6 +104,27 @@ void reportScriptException(const Scriplet& scriplet, asIScriptContext* context,
   reportDiagnostic(diagnostic);
 }
 
+// After a call ends: a fault or the memory budget ended it early; the maker is told where.
+void reportEarlyEnd(const Scriplet& scriplet, asIScriptContext* context, int result,
+                    const std::string& functionName) {
+  if (result == asEXECUTION_EXCEPTION) {
+    reportScriptException(scriplet, context, functionName);
+  } else if (result == asEXECUTION_ABORTED && scriptMemoryExceeded()) {
+    int column = 0;
+    const int row = context->GetLineNumber(0, &column);
+    const auto [line, fileColumn] = scriplet.sourceMap.original(row, column);
+    Diagnostic diagnostic;
+    diagnostic.file = scriplet.fileName;
+    diagnostic.line = row > 0 ? line : 0;
+    diagnostic.column = row > 0 ? fileColumn : 0;
+    diagnostic.text = functionName + "() of scene '" + scriplet.name + "' passed the scripts' " +
+                      "memory budget of " + std::to_string(scriptMemoryBudget() >> 20) +
+                      " MiB and was aborted";
+    diagnostic.quote = quoteSourceLine(scriplet.fileText, diagnostic.line, diagnostic.column);
+    reportDiagnostic(diagnostic);
+  }
+}
+
 void callSceneFunctionWith(ScriptManager& manager, const std::string& scripletName,
                            const std::string& functionName, ArgumentSetter setArguments,
                            const void* arguments) {
@@ -114,10 +136,9 @@ void callSceneFunctionWith(ScriptManager& manager, const std::string& scripletNa
   if (!context) return;
   if (context->Prepare(function) >= 0 && setArguments(context, arguments)) {
     const ScriptTrace savedTrace = scriptTrace;
-    if (executeWithWatchdog(context, manager.watchdogBudget, scripletName, functionName) ==
-        asEXECUTION_EXCEPTION) {
-      reportScriptException(*found->second, context, functionName);
-    }
+    reportEarlyEnd(*found->second, context,
+                   executeWithWatchdog(context, manager.watchdogBudget, scripletName, functionName),
+                   functionName);
     scriptTrace = savedTrace;
   }
   context->Release();
@@ -145,10 +166,10 @@ void callEntryPoint(const std::string& name, ScriptManager& manager, EntryPoint 
     }
     asIScriptContext* const outerContext = manager.runningContext;
     manager.runningContext = scriplet.context;
-    if (executeWithWatchdog(scriplet.context, manager.watchdogBudget, name, kEntryNames[index]) ==
-        asEXECUTION_EXCEPTION) {
-      reportScriptException(scriplet, scriplet.context, kEntryNames[index]);
-    }
+    reportEarlyEnd(scriplet, scriplet.context,
+                   executeWithWatchdog(scriplet.context, manager.watchdogBudget, name,
+                                       kEntryNames[index]),
+                   kEntryNames[index]);
     manager.runningContext = outerContext;
     scriptTrace = ScriptTrace{};
     manager.assertFailed = false;

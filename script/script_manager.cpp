@@ -6,11 +6,15 @@
 
 #include <cstdio>
 
+#include "script/script_memory.h"
+
 ScriptTrace scriptTrace;
 
 namespace {
 
 ScriptManager* processWideManager = nullptr;
+
+constexpr asUINT kMaxScriptCallDepth = 5000;
 
 // Registration problems are programming errors of a registration routine; say which one.
 void printRegistrationMessage(const asSMessageInfo* message, void* routineName) {
@@ -49,7 +53,12 @@ Scriplet::~Scriplet() {
 }
 
 ScriptManager::ScriptManager(std::span<const ScriptRegistration> routines) {
+  installScriptMemoryHooks();
   engine_ = asCreateScriptEngine();
+  // Endless recursion ends in a "Stack overflow" script exception.  The engine's cost of a
+  // nested call grows with the depth, so the limit also bounds the time: 5,000 calls take a few
+  // hundredths of a second, 100,000 nearly a minute.
+  engine_->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, kMaxScriptCallDepth);
   // Script declarations keep the reference parameters of value types ("string &inout",
   // "vectorN &") that the installed engine otherwise refuses.
   engine_->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, true);
@@ -99,18 +108,23 @@ void ScriptManager::setExternValue(const std::string& scripletName, const std::s
 
 bool ScriptManager::getExternValue(const std::string& scripletName, const std::string& variable,
                                    std::string& value) const {
-  const ExternVariable* record = nullptr;
-  if (auto compiled = scriplets.find(scripletName); compiled != scriplets.end()) {
-    record = findExtern(compiled->second->externs, variable);
-  }
-  if (!record) {
-    if (auto stored = storedExterns.find(scripletName); stored != storedExterns.end()) {
-      record = findExtern(stored->second, variable);
-    }
-  }
+  const std::vector<ExternVariable>* records = externsOf(scripletName);
+  const ExternVariable* record = records ? findExtern(*records, variable) : nullptr;
   if (!record) return false;
   value = record->value;
   return true;
+}
+
+const std::vector<ExternVariable>* ScriptManager::externsOf(const std::string& scripletName) const {
+  // A compiled scriplet took over what was stored for it (compileScriplet), so only one of the
+  // two lists holds its records.
+  if (auto compiled = scriplets.find(scripletName); compiled != scriplets.end()) {
+    return &compiled->second->externs;
+  }
+  if (auto stored = storedExterns.find(scripletName); stored != storedExterns.end()) {
+    return &stored->second;
+  }
+  return nullptr;
 }
 
 bool ScriptManager::getExternFloat(const std::string& scripletName, const std::string& variable,

@@ -133,6 +133,9 @@ class ScriptManager {
                       std::string& value) const;
   bool getExternFloat(const std::string& scriplet, const std::string& variable,
                       float& value) const;
+  // The extern records of a scriplet (its compiled ones, else those stored for it before it
+  // compiled), for readers of several values at once; null when it has none.
+  const std::vector<ExternVariable>* externsOf(const std::string& scriplet) const;
 
   asIScriptEngine* engine() const { return engine_; }
 

@@ -14,6 +14,7 @@
 #include "scriptlib/math_types.h"
 #include "scriptlib/matrix_stack.h"
 #include "scriptlib/registration_tables.h"
+#include "scriptlib/script_limits.h"
 
 namespace {
 
@@ -201,7 +202,11 @@ void stackUpdateWorldMatrix(matrixStack* self) {
 // ---- vectorN ----------------------------------------------------------------------------------
 
 void vectorNDefault(vectorN* self) { new (self) vectorN(); }
-void vectorNSized(int count, vectorN* self) { new (self) vectorN(count); }
+void vectorNSized(int count, vectorN* self) {
+  const bool fits = count <= 0 || withinScriptLimit(static_cast<size_t>(count), kMaxVectorNElements,
+                                                    "a vectorN size");
+  new (self) vectorN(fits ? count : 0);
+}
 void vectorNCopy(const vectorN& other, vectorN* self) { new (self) vectorN(other); }
 void vectorNDestruct(vectorN* self) { self->~vectorN(); }
 vectorN& vectorNAssign(const vectorN& other, vectorN* self) { return *self = other; }

@@ -11,6 +11,7 @@
 
 #include "scriptlib/number_text.h"
 #include "scriptlib/registration_tables.h"
+#include "scriptlib/script_limits.h"
 
 namespace {
 
@@ -52,14 +53,19 @@ void constructCopy(const std::string& other, std::string* self) { new (self) std
 void destruct(std::string* self) { self->~basic_string(); }
 
 std::string& assign(const std::string& other, std::string* self) { return *self = other; }
-std::string& append(const std::string& other, std::string* self) { return *self += other; }
+bool fits(size_t length) { return withinScriptLimit(length, kMaxStringLength, "a string length"); }
+
+std::string& append(const std::string& other, std::string* self) {
+  if (fits(self->size() + other.size())) *self += other;
+  return *self;
+}
 bool equals(const std::string& other, const std::string* self) { return *self == other; }
 int compare(const std::string& other, const std::string* self) {
   const int order = self->compare(other);
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 std::string concatenate(const std::string& other, const std::string* self) {
-  return *self + other;
+  return fits(self->size() + other.size()) ? *self + other : std::string();
 }
 asUINT length(const std::string* self) { return static_cast<asUINT>(self->size()); }
 std::string& letter(int index, const std::string* self) { return letterOf(*self, index); }
@@ -69,12 +75,15 @@ std::string& letter(int index, const std::string* self) { return letterOf(*self,
 template <class Number, std::string (*text)(Number)>
 struct NumberOperators {
   static std::string& assignNumber(Number value, std::string* self) { return *self = text(value); }
-  static std::string& appendNumber(Number value, std::string* self) { return *self += text(value); }
+  static std::string& appendNumber(Number value, std::string* self) {
+    return append(text(value), self);
+  }
   static std::string numberAfter(Number value, const std::string* self) {
-    return *self + text(value);
+    return concatenate(text(value), self);
   }
   static std::string numberBefore(Number value, const std::string* self) {
-    return text(value) + *self;
+    const std::string number = text(value);
+    return concatenate(*self, &number);
   }
 
   static void registerOn(asIScriptEngine* engine, const std::string& type) {

@@ -3,6 +3,7 @@
 // transforms, the scene camera and the per-frame curve and path values.  Reading the
 // description is demo_description.cpp's job.
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/process_state.h"
 #include "platform/gfx/d3d9.h"
@@ -23,6 +24,45 @@ Demo* theDemo = nullptr;
 void (*loaderProgress)(float progress) = nullptr;
 
 namespace {
+
+// The thirteen placement parameters a scene may carry, read from its extern records the way
+// the sync reads a float ("%f": leading blanks skipped; a text that is no number leaves the
+// value as it was).
+class ScenePlacement {
+ public:
+  enum Field { posX, posY, posZ, scaleX, scaleY, scaleZ, rotX, rotY, rotZ, dirX, dirY, dirZ,
+               upX, upY, upZ, fieldCount };
+
+  void read(const std::vector<ExternVariable>& records) {
+    static constexpr const char* kNames[fieldCount] = {
+        "script_pos_x",  "script_pos_y",  "script_pos_z", "script_scal_x", "script_scal_y",
+        "script_scal_z", "script_rot_x",  "script_rot_y", "script_rot_z",  "script_dir_x",
+        "script_dir_y",  "script_dir_z",  "script_up_x",  "script_up_y",   "script_up_z"};
+    for (const ExternVariable& record : records) {
+      if (record.name.compare(0, 7, "script_") != 0) continue;
+      for (int field = 0; field < fieldCount; ++field) {
+        // The first record of a name is the one a lookup by name finds.
+        if (!texts_[field] && record.name == kNames[field]) {
+          texts_[field] = &record.value;
+          break;
+        }
+      }
+    }
+  }
+
+  // True when the scene has the parameter; `value` then holds it if its text is a number.
+  bool take(Field field, float& value) const {
+    if (!texts_[field]) return false;
+    const char* text = texts_[field]->c_str();
+    char* end = nullptr;
+    const float parsed = std::strtof(text, &end);
+    if (end != text) value = parsed;
+    return true;
+  }
+
+ private:
+  const std::string* texts_[fieldCount] = {};
+};
 
 constexpr float kMinimumTaggedLength = 0.1f;
 constexpr float kDegreesToRadians = 3.1416f / 180.0f;
@@ -104,27 +144,30 @@ void Demo::applySceneTransform(const std::string& name, bool asParent) {
   D3DXVECTOR3 rotation(0.0f, 0.0f, 0.0f);
   D3DXVECTOR3 direction(1.0f, 0.0f, 0.0f);
   D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-  auto read = [&](const char* parameter, float& value) {
-    return scriptManager->getExternFloat(name, parameter, value);
-  };
-  read("script_pos_x", position.x);
-  read("script_pos_y", position.y);
-  read("script_pos_z", position.z);
-  read("script_scal_x", scale.x);
-  read("script_scal_y", scale.y);
-  read("script_scal_z", scale.z);
-  bool hasRotation = read("script_rot_x", rotation.x);
-  if (hasRotation) {
-    read("script_rot_y", rotation.y);
-    read("script_rot_z", rotation.z);
+  // One pass over the scene's records instead of a lookup by name per parameter: this runs for
+  // every active scene in every pass of every frame.
+  ScenePlacement placement;
+  if (const std::vector<ExternVariable>* records = scriptManager->externsOf(name)) {
+    placement.read(*records);
   }
-  bool hasDirection = read("script_dir_x", direction.x);
+  placement.take(ScenePlacement::posX, position.x);
+  placement.take(ScenePlacement::posY, position.y);
+  placement.take(ScenePlacement::posZ, position.z);
+  placement.take(ScenePlacement::scaleX, scale.x);
+  placement.take(ScenePlacement::scaleY, scale.y);
+  placement.take(ScenePlacement::scaleZ, scale.z);
+  const bool hasRotation = placement.take(ScenePlacement::rotX, rotation.x);
+  if (hasRotation) {
+    placement.take(ScenePlacement::rotY, rotation.y);
+    placement.take(ScenePlacement::rotZ, rotation.z);
+  }
+  const bool hasDirection = placement.take(ScenePlacement::dirX, direction.x);
   if (hasDirection) {
-    read("script_dir_y", direction.y);
-    read("script_dir_z", direction.z);
-    read("script_up_x", up.x);
-    read("script_up_y", up.y);
-    read("script_up_z", up.z);
+    placement.take(ScenePlacement::dirY, direction.y);
+    placement.take(ScenePlacement::dirZ, direction.z);
+    placement.take(ScenePlacement::upX, up.x);
+    placement.take(ScenePlacement::upY, up.y);
+    placement.take(ScenePlacement::upZ, up.z);
   }
   if (!asParent) {
     scriptPosition = position;

@@ -87,6 +87,10 @@ const std::vector<std::string>& recordedCalls(IDirect3DDevice9* device) {
 
 void clearRecordedCalls(IDirect3DDevice9* device) { asDevice(device)->log().lines.clear(); }
 
+void setCallRecording(IDirect3DDevice9* device, bool recording) {
+  asDevice(device)->log().enabled = recording;
+}
+
 size_t generatedProgramCount(IDirect3DDevice9* device) {
   return device ? asDevice(device)->backend().generatedProgramCount() : 0;
 }

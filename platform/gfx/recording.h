@@ -19,5 +19,8 @@ namespace gfx {
 // The log of a device made with the recording backend; empty for a GL device.
 const std::vector<std::string>& recordedCalls(IDirect3DDevice9* device);
 void clearRecordedCalls(IDirect3DDevice9* device);
+// Stops (or resumes) logging on a recording device: a benchmark of the code above the device
+// then measures that code, not the formatting of the log.
+void setCallRecording(IDirect3DDevice9* device, bool recording);
 
 }  // namespace gfx

@@ -120,6 +120,12 @@ TEST_F(CheckDemo, EachMistakeIsFoundAtItsPlace) {
          {"Crate.png", "not really a picture"},
          {"cube.scr", std::string(kEnds) + "void init() { createTextureFromFile(\"crate.png\"); }\n"}}},
        "cube.scr:2:37: warning: 'crate.png' is spelt 'Crate.png' in the demo's folder", 0},
+      {"an effect with a syntax error",
+       {{{"main.demo", description(scene("cube"))},
+         {"glow.fx", "float4 tint;\nfloat4 ps() : COLOR { return tint }\n"
+                     "technique t { pass p { PixelShader = compile ps_2_0 ps(); } }\n"},
+         {"cube.scr", std::string(kEnds) + "void init() { createEffectFromFile(\"glow.fx\"); }\n"}}},
+       "glow.fx: error: the effect does not compile", 1},
       {"an unknown time tag",
        {{{"main.demo", description(scene("cube"), "drop 2\n")},
          {"cube.scr", "void render(float t) { if (t > getTimeTag(\"edn\")) endDemo(); }\n"}}},

@@ -2,6 +2,7 @@
 // variables in step with the host, on the real script engine.
 #include "app/script_interface.h"
 #include "script/script_manager.h"
+#include "script/script_memory.h"
 
 #include <angelscript.h>
 #include <gtest/gtest.h>
@@ -346,6 +347,41 @@ TEST_F(ScriptHost, TheWatchdogAbortsAnEndlessCallAndNamesIt) {
 
   callEntryPoint("looper", manager, EntryPoint::render);
   EXPECT_EQ(global<int>("looper", "renders"), 2);
+}
+
+// Past the memory budget the running call is aborted and named at its line; the next call runs.
+TEST_F(ScriptHost, TheMemoryBudgetAbortsTheCallThatPassesIt) {
+  compile("grower",
+          "int calls = 0;\n"
+          "int dive(int d) { return d == 0 ? 0 : dive(d - 1) + 1; }\n"
+          "void render(float t) {\n"
+          "  calls++;\n"
+          "  if (calls == 1) dive(4000);\n"
+          "}\n");
+  const size_t budget = scriptMemoryBudget();
+  // The call stack of 4,000 nested calls needs far more than a kibibyte.
+  setScriptMemoryBudget(scriptMemoryInUse() + 1024);
+  testing::internal::CaptureStderr();
+  callEntryPoint("grower", manager, EntryPoint::render);
+  const std::string stderrText = testing::internal::GetCapturedStderr();
+  setScriptMemoryBudget(budget);
+  EXPECT_NE(stderrText.find(":2:"), std::string::npos) << stderrText;
+  EXPECT_NE(stderrText.find("render() of scene 'grower' passed the scripts' memory budget"),
+            std::string::npos)
+      << stderrText;
+  callEntryPoint("grower", manager, EntryPoint::render);
+  EXPECT_EQ(global<int>("grower", "calls"), 2);
+}
+
+// Endless recursion ends in a script exception, quickly, instead of running into the watchdog.
+TEST_F(ScriptHost, EndlessRecursionIsAStackOverflow) {
+  compile("diver", "int dive(int d) { return dive(d + 1) + 1; }\nvoid render(float t) { dive(0); }\n");
+  testing::internal::CaptureStderr();
+  callEntryPoint("diver", manager, EntryPoint::render);
+  const std::string stderrText = testing::internal::GetCapturedStderr();
+  EXPECT_NE(stderrText.find("script exception in render() of scene 'diver': Stack overflow"),
+            std::string::npos)
+      << stderrText;
 }
 
 }  // namespace
