@@ -3,6 +3,7 @@
 //   a pile of 20 static boxes, from the drop on for 200 steps; beside it in the same run,
 //   Bullet's own stepSimulation of the same world built directly (plain box shapes, the same
 //   gravity, material and step).  Counters: bullet_ms per step and ratio = ours / Bullet.
+// Both measure this thread's CPU time (the reported time is ours alone).
 // - Replay: a 1,000-body recording of 1,000 frames per body replayed at 60 frames a second
 //   forwards, and at a time after a backwards jump; beside each, the same poses found by a
 //   binary search per body (the two take turns at going first, since the second finds the
@@ -12,7 +13,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <chrono>
+#include <time.h>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -92,8 +93,11 @@ std::unique_ptr<TokamakSimulation> quillWorld() {
   return world;
 }
 
-double secondsOf(const std::chrono::steady_clock::duration& d) {
-  return std::chrono::duration<double>(d).count();
+// CPU time of this thread: other work on the shared machine does not count against either side.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 void StepThousandBoxes(benchmark::State& state) {
@@ -106,14 +110,14 @@ void StepThousandBoxes(benchmark::State& state) {
     ++step;
     // A hundredth and a little: one whole step per call, as a 100 Hz frame would give.
     const float t = 0.01f * static_cast<float>(step) + 0.001f;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     ours->step(t);
-    const auto middle = std::chrono::steady_clock::now();
+    const double middle = threadSeconds();
     bullet.world.stepSimulation(0.01f, 0, 0.01f);
-    const auto end = std::chrono::steady_clock::now();
-    oursTotal += secondsOf(middle - start);
-    bulletTotal += secondsOf(end - middle);
-    state.SetIterationTime(secondsOf(middle - start));
+    const double end = threadSeconds();
+    oursTotal += middle - start;
+    bulletTotal += end - middle;
+    state.SetIterationTime(middle - start);
   }
   state.counters["bullet_ms"] = 1000.0 * bulletTotal / static_cast<double>(step);
   state.counters["ratio"] = oursTotal / bulletTotal;
@@ -176,13 +180,13 @@ void Replay(benchmark::State& state) {
     if (backwards) ++frame;
     double ours = 0, search = 0;
     for (int turn = 0; turn < 2; ++turn) {
-      const auto start = std::chrono::steady_clock::now();
+      const double start = threadSeconds();
       if ((turn == 0) == oursFirst) {
         benchmark::DoNotOptimize(world->posesAt(t));
-        ours = secondsOf(std::chrono::steady_clock::now() - start);
+        ours = threadSeconds() - start;
       } else {
         benchmark::DoNotOptimize(binarySearchPoses(world->bakedTracks, t));
-        search = secondsOf(std::chrono::steady_clock::now() - start);
+        search = threadSeconds() - start;
       }
     }
     oursTotal += ours;

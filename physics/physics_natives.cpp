@@ -177,25 +177,35 @@ void engineGetObjectByIndex(PhysicEngineHandle* self, int index, PhysObjectHandl
     out = objectHandle(*self, index);
 }
 
+namespace {
+
+// The joint between two bodies of this simulation at anchors offset from their centres, or
+// null when either handle names no body here or the solver refuses it.
+neJoint* jointBetween(TokamakSimulation& s, const PhysObjectHandle& a, const vector3& anchorA,
+                      const PhysObjectHandle& b, const vector3& anchorB) {
+  PhysicsBody* first = bodyIn(s, a);
+  PhysicsBody* second = bodyIn(s, b);
+  if (!first || !second) return nullptr;
+  return s.solver->CreateJoint(first->solverBody, anchorOn(*first->solverBody, anchorA),
+                               second->solverBody, anchorOn(*second->solverBody, anchorB));
+}
+
+}  // namespace
+
 void engineCreateJoint(PhysicEngineHandle* self, const PhysObjectHandle& a, const vector3& anchorA,
                        const PhysObjectHandle& b, const vector3& anchorB, PhysJointHandle& out) {
-  TokamakSimulation* s = self->get();
-  if (!s) return;
-  PhysicsBody* first = bodyIn(*s, a);
-  PhysicsBody* second = bodyIn(*s, b);
-  if (!first || !second) return;
-  jointHandle(*self,
-              s->solver->CreateJoint(first->solverBody, anchorOn(*first->solverBody, anchorA),
-                                     second->solverBody, anchorOn(*second->solverBody, anchorB)),
-              out);
+  if (TokamakSimulation* s = self->get())
+    jointHandle(*self, jointBetween(*s, a, anchorA, b, anchorB), out);
 }
 
 void engineCreateJointWithLimit(PhysicEngineHandle* self, const PhysObjectHandle& a,
                                 const vector3& anchorA, const PhysObjectHandle& b,
                                 const vector3& anchorB, float limit, PhysJointHandle& out) {
-  engineCreateJoint(self, a, anchorA, b, anchorB, out);
-  if (TokamakSimulation* s = self->get(); s && out && out->simulation.get() == s)
-    s->solver->SetJointLimit(out->joint, limit);
+  TokamakSimulation* s = self->get();
+  if (!s) return;
+  neJoint* joint = jointBetween(*s, a, anchorA, b, anchorB);
+  s->solver->SetJointLimit(joint, limit);
+  jointHandle(*self, joint, out);
 }
 
 void engineCreateJointWorld(PhysicEngineHandle* self, const PhysObjectHandle& a,

@@ -68,4 +68,26 @@ TEST_F(BodyDrawing, SpritesAreDrawnWithTheSharedQuad) {
   EXPECT_EQ(countStarting(calls(), "DrawPrimitive(5, 0, 2)"), 2u);
 }
 
+TEST_F(BodyDrawing, TrailsAreLineStripsThroughTheRecordedPositionsOfVisibleBodies) {
+  TokamakSimulation world(D3DXVECTOR3(0, 0, 0), 0.0f);
+  for (int i = 0; i < 3; ++i) world.addTexturedCube(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1));
+  world.bodies[2].invisible = true;
+  world.bakedTracks.resize(3);
+  for (BakedTrack& track : world.bakedTracks)
+    for (int f = 0; f <= 100; ++f)
+      track.append(0.01f * f, D3DXVECTOR3(0.01f * f, 0, 0), D3DXQUATERNION(0, 0, 0, 1));
+  calls();
+  // Half a second sampled every tenth: six points, five lines, for each visible body.
+  world.renderBakedTrails(-1, 1.0f, 0.5f, 0.1f, 1.0f);
+  EXPECT_EQ(countStarting(calls(), "DrawPrimitiveUP(3, 5, 16)"), 2u);
+  world.renderBakedTrails(1, 1.0f, 0.5f, 0.1f, 1.0f);
+  EXPECT_EQ(countStarting(calls(), "DrawPrimitiveUP(3, 5, 16)"), 1u);
+  // Nothing for an interval or span that is not positive.
+  world.renderBakedTrails(-1, 1.0f, 0.5f, 0.0f, 1.0f);
+  world.renderBakedTrails(-1, 1.0f, -1.0f, 0.1f, 1.0f);
+  EXPECT_EQ(countStarting(calls(), "DrawPrimitiveUP"), 0u);
+  // The replay's cursor is left where it was.
+  EXPECT_EQ(world.bakedTracks[0].cursor, -1);
+}
+
 }  // namespace
