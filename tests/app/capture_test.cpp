@@ -55,6 +55,7 @@ TEST(CaptureWriter, WritesNumberedRgbPngsIntoANewFolder) {
   const uint8_t rgba[6 * 4] = {0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
                                0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x00, 0xFF, 0x00, 0xFF};
   ASSERT_TRUE(writer.write(7, 3, 2, rgba));
+  ASSERT_TRUE(writer.finish());
   EXPECT_EQ(writer.framePath(7), (folder / "frame_00007.png").string());
 
   const DecodedPng png = readPng(writer.framePath(7));
