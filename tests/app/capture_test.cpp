@@ -67,4 +67,17 @@ TEST(CaptureWriter, WritesNumberedRgbPngsIntoANewFolder) {
   }
 }
 
+TEST(CaptureWriter, AFrameThatCannotBeWrittenIsReportedByName) {
+  const std::filesystem::path folder = "capture_writer_gone";
+  CaptureWriter writer;
+  ASSERT_TRUE(writer.open(folder.string()));
+  std::filesystem::remove_all(folder);  // the disk loses the folder under the capture
+
+  const uint8_t rgba[4] = {1, 2, 3, 255};
+  writer.write(0, 1, 1, rgba);
+  EXPECT_FALSE(writer.finish());
+  EXPECT_EQ(writer.failedPath(), writer.framePath(0));
+  EXPECT_FALSE(writer.write(1, 1, 1, rgba)) << "later frames are refused";
+}
+
 }  // namespace
