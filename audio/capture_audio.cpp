@@ -43,7 +43,7 @@ void mixUntil(int64_t end) {
     });
     shell::setVirtualTimeMs(now);
     const int64_t skip = std::clamp<int64_t>(firstWritten - mixedFrames, 0, frames);
-    if (skip < frames && !wav.write(stereo.data() + 2 * skip, static_cast<size_t>(frames - skip))) {
+    if (skip < frames && !captureSettings.folder.empty() && !wav.write(stereo.data() + 2 * skip, static_cast<size_t>(frames - skip))) {
       failCaptureAudio(wavPath());
     }
     mixedFrames += frames;
@@ -59,7 +59,8 @@ int64_t captureAudioFrameStart(int64_t frame) {
 void beginCaptureAudio() {
   audio_platform::useOfflineOutput();
   mixedFrames = 0;
-  if (!wav.open(wavPath())) failCaptureAudio(wavPath());
+  // A capture without a folder (a dry run) mixes the music in step and keeps none of it.
+  if (!captureSettings.folder.empty() && !wav.open(wavPath())) failCaptureAudio(wavPath());
 }
 
 void advanceCaptureAudio() { mixUntil(captureAudioFrameStart(captureSettings.frameIndex)); }
