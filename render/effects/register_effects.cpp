@@ -5,7 +5,7 @@
 
 #include "render/effects/effect_natives.h"
 #include "render/effects/texture_shader_function.h"
-#include "scriptlib/handle_type_registration.h"
+#include "scriptlib/handle_registration.h"
 #include "scriptlib/registration_tables.h"
 
 void registerEffects(asIScriptEngine* engine) {

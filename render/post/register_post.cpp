@@ -6,7 +6,7 @@
 
 #include "render/post/blur_recipe.h"
 #include "render/post/post_natives.h"
-#include "scriptlib/handle_type_registration.h"
+#include "scriptlib/handle_registration.h"
 #include "scriptlib/registration_tables.h"
 
 void registerPost(asIScriptEngine* engine) {

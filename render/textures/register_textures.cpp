@@ -7,7 +7,7 @@
 #include "render/textures/texture_natives.h"
 #include "render/textures/texture_methods.h"
 #include "scriptlib/handle_array.h"
-#include "scriptlib/handle_type_registration.h"
+#include "scriptlib/handle_registration.h"
 #include "scriptlib/registration_tables.h"
 
 void registerTextures(asIScriptEngine* engine) {
