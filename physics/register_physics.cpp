@@ -8,19 +8,10 @@
 
 #include "physics/physics_natives.h"
 #include "scriptlib/handle_array.h"
-#include "scriptlib/handle_type.h"
+#include "scriptlib/handle_registration.h"
 #include "scriptlib/registration_tables.h"
 
 namespace {
-
-// The natives take the handle as their first argument.
-void registerHandleMethods(asIScriptEngine* engine, const char* type,
-                           std::span<const ScriptFunction> methods) {
-  for (const ScriptFunction& m : methods)
-    requireRegistered(
-        engine->RegisterObjectMethod(type, m.declaration, m.function, asCALL_CDECL_OBJFIRST),
-        m.declaration);
-}
 
 }  // namespace
 

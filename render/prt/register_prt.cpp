@@ -8,6 +8,7 @@
 
 #include "render/prt/prt_natives.h"
 #include "scriptlib/handle_array.h"
+#include "scriptlib/handle_registration.h"
 #include "scriptlib/registration_tables.h"
 
 namespace {
@@ -35,10 +36,7 @@ void registerPrt(asIScriptEngine* engine) {
       {"void renderEffect(effect& in)", asFUNCTION(prtRenderEffect)},
       {"void renderEffectWithTexture(effect& in)", asFUNCTION(prtRenderEffectWithTexture)},
       {"void renderEffectNoLightingUpdate(effect& in)", asFUNCTION(prtRenderEffectNoLightingUpdate)}};
-  for (const ScriptFunction& m : methods)
-    requireRegistered(
-        engine->RegisterObjectMethod("prt", m.declaration, m.function, asCALL_CDECL_OBJFIRST),
-        m.declaration);
+  registerHandleMethods(engine, "prt", methods);
 
   const ScriptFunction functions[] = {
       {"prt createSharedPRT(string& in)", asFUNCTION(createSharedPRT)},
