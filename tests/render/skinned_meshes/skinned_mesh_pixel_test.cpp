@@ -3,6 +3,8 @@
 // unbent, they are not.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 
 #include "core/process_state.h"
@@ -22,7 +24,10 @@ TEST(SkinnedMeshPixels, TheBentHalfIsDrawnWhereTheBonesPutIt) {
   device = screen.get();
   RwDatabaseFilesystem store;
   activeStore = &store;
-  const std::string fixtures = std::string(std::getenv("QUILL_SOURCE_DIR")) + "/tests/platform/mesh/fixtures/";
+  // A demo reads only inside its folder: the fixtures' folder is the demo's here.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(std::string(std::getenv("QUILL_SOURCE_DIR")) +
+                                "/tests/platform/mesh/fixtures");
   D3DXMATRIX view, projection, world;
   const D3DXVECTOR3 eye(1, 0.4f, -5), at(1, 0.4f, 0), up(0, 1, 0);
   D3DXMatrixLookAtLH(&view, &eye, &at, &up);
@@ -33,7 +38,8 @@ TEST(SkinnedMeshPixels, TheBentHalfIsDrawnWhereTheBonesPutIt) {
   screen->SetTransform(D3DTS_WORLD, &world);
   screen->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
   screen->BeginScene();
-  SkinnedMeshHandle bar = createSkinnedMeshFromFile(fixtures + "bar_txt.x");
+  SkinnedMeshHandle bar = createSkinnedMeshFromFile("bar_txt.x");
+  std::filesystem::current_path(previous);
   ASSERT_TRUE(bar);
   bar->overloadMaterial = true;  // unlit white: the material plays no part
   bar->overloadTexture = true;
