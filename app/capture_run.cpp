@@ -12,8 +12,8 @@
 
 #include "core/capture_settings.h"
 #include "app/capture_writer.h"
+#include "app/video_writer.h"
 #include "core/process_state.h"
-#include "audio/capture_audio.h"
 #include "audio/capture_audio.h"
 #include "platform/gfx/read_back.h"
 #include "platform/shell/clock.h"
@@ -21,6 +21,10 @@
 namespace {
 
 CaptureWriter writer;
+VideoWriter video;
+bool toVideo = false;
+bool dryRun = false;
+std::string videoPath;
 int64_t framesWritten = 0;
 std::chrono::steady_clock::time_point wallStart;
 
@@ -66,7 +70,22 @@ void beginCapture(const CaptureRequest& request) {
 
   shell::setVirtualClock(true);
   shell::setVirtualTimeMs(0);
-  if (!writer.open(captureSettings.folder)) failCapture("cannot create the capture folder " + request.folder);
+  toVideo = !request.video.empty();
+  dryRun = request.dryRun;
+  if (dryRun) {
+    // Nothing is made: no folder, no sound file; the music is still mixed in step.
+  } else if (toVideo) {
+    std::error_code created;
+    std::filesystem::create_directories(captureSettings.folder, created);
+    if (!std::filesystem::is_directory(captureSettings.folder, created)) {
+      failCapture("cannot create the folder " + captureSettings.folder + " for the video's parts");
+    }
+    videoPath = std::filesystem::absolute(request.video, error).string();
+    video.open(videoPath, captureSettings.folder,
+               request.fpsNumerator, request.fpsDenominator);
+  } else if (!writer.open(captureSettings.folder)) {
+    failCapture("cannot create the capture folder " + request.folder);
+  }
   beginCaptureAudio();
   wallStart = std::chrono::steady_clock::now();
 }
@@ -81,9 +100,17 @@ bool captureFrame() {
   if (captureSettings.frameIndex >= captureSettings.firstWrittenFrame()) {
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;
-    if (!gfx::readBackBuffer(device, rgba, width, height)) failCapture("cannot read back the presented frame");
-    if (!writer.write(framesWritten, width, height, rgba.data())) {
-      failCapture("cannot write " + writer.framePath(framesWritten));
+    // A dry run's frames are rendered and presented, neither read back nor written.
+    if (!dryRun && !gfx::readBackBuffer(device, rgba, width, height)) {
+      failCapture("cannot read back the presented frame");
+    }
+    if (dryRun) {
+      // nothing to write
+    } else if (toVideo) {
+      if (!video.write(width, height, rgba.data())) failCapture(video.problem());
+    } else if (!writer.write(framesWritten, width, height, rgba.data())) {
+      const std::string failed = writer.failedPath();
+      failCapture("cannot write " + (failed.empty() ? writer.framePath(framesWritten) : failed));
     }
     ++framesWritten;
     last = captureSettings.frameCount > 0 && framesWritten >= captureSettings.frameCount;
@@ -94,10 +121,11 @@ bool captureFrame() {
 }
 
 void endCapture() {
+  if (!toVideo && !dryRun && !writer.finish()) failCapture("cannot write " + writer.failedPath());
   finishCaptureAudio();
-  finishCaptureAudio();
+  if (toVideo && !video.finish()) failCapture(video.problem());
   if (isatty(STDERR_FILENO)) std::fputc('\n', stderr);
   std::fprintf(stderr, "capture: %lld frames written to %s\n", static_cast<long long>(framesWritten),
-               captureSettings.folder.c_str());
+               dryRun ? "nowhere (dry run)" : toVideo ? videoPath.c_str() : captureSettings.folder.c_str());
   std::fflush(stderr);
 }

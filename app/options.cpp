@@ -53,6 +53,8 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
   std::optional<double> from, seconds;
   std::optional<int64_t> frames;
   std::optional<std::string> captureFolder;
+  std::optional<std::string> videoFile;
+  bool dryRun = false;
   bool argumentSeen = false;
 
   auto fail = [&options](std::string message) {
@@ -107,6 +109,13 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
         if (text->empty()) fail("--capture needs a folder");
         captureFolder = std::string(*text);
       }
+    } else if (name == "--video") {
+      if (auto text = value()) {
+        if (text->empty()) fail("--video needs a file name");
+        videoFile = std::string(*text);
+      }
+    } else if (name == "--dry-run") {
+      flag(dryRun);
     } else if (name == "--fps") {
       if (auto text = value()) {
         uint32_t numerator = 0, denominator = 1;
@@ -152,12 +161,18 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
 
   if (options.windowed && options.fullscreen) fail("--windowed and --fullscreen exclude each other");
   if (seconds && frames) fail("--seconds and --frames exclude each other");
-  if (!captureFolder && (fpsNumerator || from || seconds || frames)) {
-    fail("--fps, --from, --seconds and --frames belong to --capture");
+  if (int(captureFolder.has_value()) + int(videoFile.has_value()) + int(dryRun) > 1) {
+    fail("--capture, --video and --dry-run exclude each other");
   }
-  if (captureFolder) {
+  if (!captureFolder && !videoFile && !dryRun && (fpsNumerator || from || seconds || frames)) {
+    fail("--fps, --from, --seconds and --frames belong to --capture, --video or --dry-run");
+  }
+  if (captureFolder || videoFile || dryRun) {
     CaptureRequest capture;
-    capture.folder = *captureFolder;
+    // A video's sound and its stream are made in a scratch folder beside it.
+    capture.folder = captureFolder ? *captureFolder : videoFile ? *videoFile + ".parts" : "";
+    capture.video = videoFile.value_or("");
+    capture.dryRun = dryRun;
     if (fpsNumerator) {
       capture.fpsNumerator = *fpsNumerator;
       capture.fpsDenominator = *fpsDenominator;
@@ -191,6 +206,10 @@ const char* playerUsage() {
       "                    DIR/frame_00000.png, DIR/frame_00001.png, ... (DIR is created);\n"
       "                    works without a display; the same frames on every run; the\n"
       "                    music is mixed along into DIR/audio.wav\n"
+      "  --video FILE.mp4  render offline as --capture does, but pipe the frames and the\n"
+      "                    music to ffmpeg into one video instead of writing PNGs\n"
+      "  --dry-run         render the frames as --capture does and write nothing: how fast\n"
+      "                    the demo renders offline\n"
       "    --fps N | N/D   capture rate, whole or fractional (60000/1001); default 30\n"
       "    --from S        play from 0 as usual, but write only frames from S seconds on\n"
       "    --seconds S     write S x fps frames, then exit 0\n"

@@ -12,6 +12,8 @@
 
 struct CaptureRequest {
   std::string folder;
+  std::string video;  // --video: the frames and the sound go to this file, no PNGs
+  bool dryRun = false;  // --dry-run: the frames are rendered and nothing is written
   uint32_t fpsNumerator = 30;
   uint32_t fpsDenominator = 1;
   double fromSeconds = 0.0;

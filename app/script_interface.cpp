@@ -5,11 +5,18 @@
 #include <cstring>
 
 #include "audio/register_audio.h"
+#include "physics/register_physics.h"
 #include "render/effects/register_effects.h"
+#include "render/fonts/register_fonts.h"
+#include "render/geometry/register_geometry.h"
 #include "render/meshes/register_meshes.h"
+#include "render/partition/register_partition.h"
+#include "render/post/register_post.h"
+#include "render/prt/register_prt.h"
 #include "render/skinned_meshes/register_skinned_meshes.h"
 #include "render/state/register_render_state.h"
 #include "render/textures/register_textures.h"
+#include "render/trails/register_trails.h"
 #include "script/script_natives.h"
 #include "scriptlib/register_global_functions.h"
 #include "scriptlib/register_math_types.h"
@@ -24,11 +31,21 @@ constexpr ScriptRegistration kRegistrationList[] = {
     {"textures", registerTextures},
     {"effects", registerEffects},
     {"meshes", registerMeshes},
+    {"vertex buffers", registerVertexBuffers},
     {"skinned meshes", registerSkinnedMeshes},
+    {"lines", registerLines},
+    {"trails", registerTrails},
+    {"fonts", registerFonts},
     {"render state and camera", registerRenderState},
+    {"post-processing", registerPost},
+    {"physics", registerPhysics},
     {"audio", registerAudio},
+    {"space partition", registerPartition},
+    {"PRT", registerPrt},
     {"texture arrays", registerTextureArray},
     {"mesh arrays", registerMeshArray},
+    {"PRT arrays", registerPrtArray},
+    {"physics arrays", registerPhysicsArray},
     {"timeline functions", registerTimelineFunctions},
     {"script host natives", registerScriptHostNatives},
     {"global functions", registerGlobalFunctions},

@@ -9,6 +9,7 @@
 #include "core/capture_settings.h"
 #include "platform/audio/offline_output.h"
 #include "platform/audio/wav_writer.h"
+#include "platform/shell/clock.h"
 
 namespace {
 
@@ -31,9 +32,18 @@ void mixUntil(int64_t end) {
   while (mixedFrames < end) {
     const int64_t frames = std::min<int64_t>(end - mixedFrames, kMixRate);
     stereo.resize(static_cast<size_t>(2 * frames));
-    audio_platform::renderOffline(stereo.data(), static_cast<size_t>(frames));
+    // A hit is stamped with the virtual millisecond at which its note starts (mix frame f
+    // sounds at f / 44,100 s of the virtual clock); the clock then goes back to the frame's.
+    // A stamp of 0 means "never hit", so a note in the first millisecond is stamped at 1.
+    const uint32_t now = timeGetTime();
+    audio_platform::renderOffline(stereo.data(), static_cast<size_t>(frames), [&](uint64_t hit) {
+      const int64_t frame = mixedFrames + static_cast<int64_t>(hit);
+      const int64_t milliseconds = (frame * 1000 + kMixRate / 2) / kMixRate;
+      shell::setVirtualTimeMs(static_cast<uint32_t>(std::max<int64_t>(milliseconds, 1)));
+    });
+    shell::setVirtualTimeMs(now);
     const int64_t skip = std::clamp<int64_t>(firstWritten - mixedFrames, 0, frames);
-    if (skip < frames && !wav.write(stereo.data() + 2 * skip, static_cast<size_t>(frames - skip))) {
+    if (skip < frames && !captureSettings.folder.empty() && !wav.write(stereo.data() + 2 * skip, static_cast<size_t>(frames - skip))) {
       failCaptureAudio(wavPath());
     }
     mixedFrames += frames;
@@ -49,7 +59,8 @@ int64_t captureAudioFrameStart(int64_t frame) {
 void beginCaptureAudio() {
   audio_platform::useOfflineOutput();
   mixedFrames = 0;
-  if (!wav.open(wavPath())) failCaptureAudio(wavPath());
+  // A capture without a folder (a dry run) mixes the music in step and keeps none of it.
+  if (!captureSettings.folder.empty() && !wav.open(wavPath())) failCaptureAudio(wavPath());
 }
 
 void advanceCaptureAudio() { mixUntil(captureAudioFrameStart(captureSettings.frameIndex)); }

@@ -1,5 +1,5 @@
 // What a capture run costs per frame beyond drawing it: turning the read-back picture into a
-// PNG file, at the dialog's default size and at full HD.
+// PNG file on the writer's encoder threads, at the dialog's default size and at full HD.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -36,6 +36,7 @@ void BM_CaptureWriteFrame(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(writer.write(index++ % 4, width, height, rgba.data()));
   }
+  writer.finish();
   state.SetItemsProcessed(state.iterations());
   state.counters["bytes/frame"] = static_cast<double>(std::filesystem::file_size(writer.framePath(0)));
   std::filesystem::remove_all(folder);

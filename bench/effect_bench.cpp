@@ -1,14 +1,17 @@
 // Effects: compiling a 300-line effect of 4 techniques (first compile through glslang and
-// SPIRV-Cross, and again with the compiled stages cached), and the per-draw protocol
-// begin/beginPass/endPass/end with the automatic parameters, on llvmpipe.
+// SPIRV-Cross, and again with the compiled stages cached), the preprocessor's share of a
+// cached compile, the per-draw protocol begin/beginPass/endPass/end with the automatic
+// parameters, and a pass with only a pixel shader against one with both, on llvmpipe.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include "core/process_state.h"
 #include "platform/effect/effect.h"
+#include "platform/effect/effect_preprocessor.h"
 #include "render/effects/effect_natives.h"
 #include "tests/platform/gfx/present_parameters.h"
 
@@ -118,6 +121,31 @@ void BM_CompileEffectCached(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileEffectCached)->Unit(benchmark::kMillisecond);
 
+// Seconds that `work` takes, run once.
+template <class Work>
+double secondsOf(Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The preprocessor runs on every effect load, cached stages or not: its time as a share of a
+// whole cached compile of the same text.
+void BM_PreprocessorShareOfCachedCompile(benchmark::State& state) {
+  const std::string text = threeHundredLineEffect();
+  if (ID3DXEffect* warm = create(text)) warm->Release();
+  double preprocessing = 0, compiling = 0;
+  for (auto _ : state) {
+    std::string out, errors;
+    preprocessing += secondsOf([&] { fx::preprocessEffect(text, "bench.fx", {}, {}, &out, &errors); });
+    compiling += secondsOf([&] {
+      if (ID3DXEffect* effect = create(text)) effect->Release();
+    });
+  }
+  state.counters["preprocessorShare"] = compiling > 0 ? preprocessing / compiling : 0;
+}
+BENCHMARK(BM_PreprocessorShareOfCachedCompile)->Unit(benchmark::kMillisecond);
+
 struct Vertex {
   float x, y, z;
   D3DCOLOR c;
@@ -151,5 +179,44 @@ void BM_DrawProtocolWithAutomaticParameters(benchmark::State& state) {
   device = nullptr;
 }
 BENCHMARK(BM_DrawProtocolWithAutomaticParameters)->Unit(benchmark::kMicrosecond);
+
+// A pass with only a pixel shader links one program per fixed-function state combination and
+// looks it up at each draw: its draw time against the same pass with a vertex shader too.
+void BM_PixelShaderOnlyPassAgainstBothShaders(benchmark::State& state) {
+  const std::string shaders =
+      "float4 Tint = float4(1, 0.5, 0.25, 1);\n"
+      "float4 VS(float4 p : POSITION, inout float4 c : COLOR0) : POSITION { return p; }\n"
+      "float4 PS(float4 c : COLOR0) : COLOR0 { return c * Tint; }\n"
+      "technique PixelOnly { pass { PixelShader = compile ps_2_0 PS(); } }\n"
+      "technique Both { pass { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }\n";
+  ID3DXEffect* effect = create(shaders);
+  if (!effect) {
+    state.SkipWithError("effect did not compile");
+    return;
+  }
+  IDirect3DDevice9* d = theDevice().device;
+  const Vertex quad[4] = {{-1, 1, 0.5f, 0xFFFFFFFF, 0, 0},
+                          {1, 1, 0.5f, 0xFFFFFFFF, 1, 0},
+                          {-1, -1, 0.5f, 0xFFFFFFFF, 0, 1},
+                          {1, -1, 0.5f, 0xFFFFFFFF, 1, 1}};
+  d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+  auto drawWith = [&](const char* technique) {
+    effect->SetTechnique(effect->GetTechniqueByName(technique));
+    UINT passes = 0;
+    effect->Begin(&passes, 0);
+    effect->BeginPass(0);
+    for (int i = 0; i < 16; ++i) d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
+    effect->EndPass();
+    effect->End();
+  };
+  double pixelOnly = 0, both = 0;
+  for (auto _ : state) {
+    pixelOnly += secondsOf([&] { drawWith("PixelOnly"); });
+    both += secondsOf([&] { drawWith("Both"); });
+  }
+  state.counters["pixelOnlyOverBoth"] = both > 0 ? pixelOnly / both : 0;
+  effect->Release();
+}
+BENCHMARK(BM_PixelShaderOnlyPassAgainstBothShaders)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,7 +14,8 @@ packages=(
   angelscript-dev
   # packed data (zlib also inflates compressed mesh files)
   zlib1g-dev liblzma-dev
-  # meshes: extruded text from system fonts (fontconfig, FreeType, the GLU tessellator)
+  # system fonts (fontconfig, FreeType) for extruded text meshes and quill-font, and a face to
+  # find (the GLU tessellator triangulates the outlines)
   libfontconfig-dev libfreetype-dev fonts-dejavu-core
   # the mesh benchmark's baseline: Assimp reading the same mesh files
   libassimp-dev
@@ -24,8 +25,16 @@ packages=(
   libimgui-dev
   # effects: HLSL -> SPIR-V -> GLSL
   glslang-dev spirv-cross libspirv-cross-c-shared-dev spirv-headers
+  # rigid-body solver of the physics scenes
+  libbullet-dev
   # music and sound
   libopenmpt-dev libsndfile1-dev libkissfft-dev
+  # the desktop tests: a virtual X server, real mouse clicks, screenshots of the root window
+  xvfb xdotool x11-apps
+  # capture: fast PNG encoding
+  libspng-dev
+  # precomputed radiance transfer: rays and clustered PCA
+  libembree-dev libeigen3-dev
   # showcase asset generators and contact sheets
   python3 imagemagick
 )

@@ -9,13 +9,13 @@
 #include "platform/gfx/d3d9.h"
 #include "platform/math/d3dx_math.h"
 #include "platform/shell/message_box.h"
+#include "render/prt/prt_compute.h"
 #include "render/state/camera_state.h"
 #include "render/state/clear_color.h"
 #include "render/state/light_schemes.h"
 #include "render/state/state_trackers.h"
 #include "script/script_manager.h"
 #include "timeline/demo.h"
-#include "timeline/prt_pool.h"
 #include "core/diagnostics.h"
 #include "core/timeline_values.h"
 #include "timeline/reachable_tracks.h"
@@ -290,7 +290,12 @@ void Demo::prepare() {
   }
 
   for (auto& [key, entry] : prtPool) {
-    if (prtPoolMeshLoader != nullptr && !prtPoolMeshLoader->loadPoolMeshes(key, entry)) {
+    if (entry && !preparePrtPoolEntry(*entry.get())) {
+      const std::string declaredIn = entry->includeFile.empty() ? "main.demo" : entry->includeFile;
+      reportDiagnostic({Severity::error, declaredIn, 0, 0,
+                        "PRT pool entry '" + key + "': its mesh '" + entry->meshFile +
+                            "' cannot be loaded",
+                        ""});
       shell::showMessageBox("Error loading mesh", "Error", 0);
       return;
     }

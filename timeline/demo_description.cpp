@@ -15,7 +15,9 @@
 #include "core/diagnostics.h"
 #include "core/fatal.h"
 #include "core/process_state.h"
+#include "render/prt/prt_handle.h"
 #include "render/state/light_schemes.h"
+#include "render/textures/texture_natives.h"
 #include "script/script_manager.h"
 #include "store/rw_database.h"
 #include "timeline/demo.h"
@@ -94,9 +96,9 @@ void readKeyedBlock(std::istream& in, const char* endMarker,
 
 void readPrtPoolBlock(std::istream& in, int32_t version, const std::string& includePrefix) {
   readKeyedBlock(in, "}PRTPOOL", [&](const std::string& key) {
-    PrtPoolEntry entry;
-    readPrtPoolEntry(in, version, folderOf(includePrefix), entry);
-    entry.includeFile = withoutFolder(includePrefix);
+    const PrtHandle entry = ownedHandle<PrtHandle>(new PRTData());
+    readPrtPoolEntry(in, version, folderOf(includePrefix), *entry.get());
+    entry->includeFile = withoutFolder(includePrefix);
     prtPool[key] = entry;
   });
 }
@@ -441,8 +443,8 @@ bool Demo::loadOldLayout(std::istream& in, int32_t version) {
     for (int32_t i = 0; in && i < entryCount; ++i) {
       std::string key;
       in >> key;
-      PrtPoolEntry entry;
-      readPrtPoolEntry(in, version, "", entry);
+      const PrtHandle entry = ownedHandle<PrtHandle>(new PRTData());
+      readPrtPoolEntry(in, version, "", *entry.get());
       prtPool[key] = entry;
     }
     int32_t schemeCount = 0;

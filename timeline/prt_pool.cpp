@@ -1,10 +1,7 @@
-// The PRT pool records and the reader of one pool entry (see prt_pool.h).
+// The reader of one PRT pool entry (see prt_pool.h).
 #include "timeline/prt_pool.h"
 
 #include "timeline/description_stream.h"
-
-std::map<std::string, PrtPoolEntry> prtPool;
-PrtPoolMeshLoader* prtPoolMeshLoader = nullptr;
 
 namespace {
 
@@ -18,7 +15,7 @@ std::string readEntryLine(std::istream& in) {
 }  // namespace
 
 void readPrtPoolEntry(std::istream& in, int32_t version, const std::string& fileFolder,
-                      PrtPoolEntry& entry) {
+                      PRTData& entry) {
   readEntryLine(in);
   entry.meshFile = fileFolder + readEntryLine(in);
   entry.blockerFile = fileFolder + readEntryLine(in);

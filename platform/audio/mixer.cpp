@@ -129,18 +129,19 @@ void Mixer::close() {
   closed = true;
 }
 
-void Mixer::mix(float* stereo, size_t frames) {
+void Mixer::mix(float* stereo, size_t frames, const HitHook& beforeHit) {
   std::lock_guard guard(lock);
   if (closed) {
     std::fill(stereo, stereo + 2 * frames, 0.0f);
     return;
   }
+  const uint64_t callStart = mixedFrames;
   for (size_t done = 0; done < frames; done += kChunkFrames) {
-    mixChunk(stereo + 2 * done, std::min(kChunkFrames, frames - done));
+    mixChunk(stereo + 2 * done, std::min(kChunkFrames, frames - done), beforeHit, callStart);
   }
 }
 
-void Mixer::mixChunk(float* stereo, size_t frames) {
+void Mixer::mixChunk(float* stereo, size_t frames, const HitHook& beforeHit, uint64_t callStart) {
   std::fill(stereo, stereo + 2 * frames, 0.0f);
   scratch.resize(2 * frames);
   for (auto& [handle, channel] : channels) mixChannel(channel, stereo, frames);
@@ -150,7 +151,7 @@ void Mixer::mixChunk(float* stereo, size_t frames) {
     if (got < frames) sound.reset();
   }
   mixedFrames += frames;
-  for (auto& [handle, channel] : channels) runHeardSyncs(handle, channel);
+  for (auto& [handle, channel] : channels) runHeardSyncs(handle, channel, beforeHit, callStart);
 }
 
 void Mixer::mixChannel(Channel& channel, float* stereo, size_t frames) {
@@ -197,7 +198,8 @@ size_t Mixer::pull(Channel& channel, float* stereo, size_t frames) {
   return got;
 }
 
-void Mixer::runHeardSyncs(uint32_t handle, Channel& channel) {
+void Mixer::runHeardSyncs(uint32_t handle, Channel& channel, const HitHook& beforeHit,
+                          uint64_t callStart) {
   const uint64_t heard = mixedFrames > latencyFrames ? mixedFrames - latencyFrames : 0;
   auto heardHit = [&](const NoteHit& hit) { return hit.frame < heard; };
   // Hits are delivered in the order they are heard.
@@ -205,6 +207,7 @@ void Mixer::runHeardSyncs(uint32_t handle, Channel& channel) {
                    [](const NoteHit& a, const NoteHit& b) { return a.frame < b.frame; });
   for (const NoteHit& hit : channel.pendingHits) {
     if (!heardHit(hit)) break;
+    if (beforeHit) beforeHit(hit.frame > callStart ? hit.frame - callStart : 0);
     for (const Sync& sync : channel.syncs) {
       if (sync.instrument != hit.instrument || (sync.note != 0xFFFF && sync.note != hit.note)) continue;
       sync.proc(sync.handle, handle, hit.note | (hit.volume << 16), sync.user);

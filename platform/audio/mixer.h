@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -46,8 +47,10 @@ class Mixer {
   void playSound(std::unique_ptr<AudioSource> sound);
 
   // Adds every playing channel and the sound voice into `stereo`, then runs the syncs of the
-  // notes heard by now.
-  void mix(float* stereo, size_t frames);
+  // notes heard by now.  `beforeHit`, when given, is called just before the syncs of each hit
+  // with the hit's frame counted from the first frame of this call (0 for a hit heard late).
+  using HitHook = std::function<void(uint64_t frame)>;
+  void mix(float* stereo, size_t frames, const HitHook& beforeHit = {});
 
   // Drops every channel and the sound for good; mix() gives silence from then on.  For the
   // process's exit, while the output's thread may still be running.
@@ -71,10 +74,11 @@ class Mixer {
     std::vector<float> history;           // mono, indexed by mixer frame modulo its size
   };
 
-  void mixChunk(float* stereo, size_t frames);
+  void mixChunk(float* stereo, size_t frames, const HitHook& beforeHit, uint64_t callStart);
   void mixChannel(Channel& channel, float* stereo, size_t frames);
   size_t pull(Channel& channel, float* stereo, size_t frames);
-  void runHeardSyncs(uint32_t handle, Channel& channel);
+  void runHeardSyncs(uint32_t handle, Channel& channel, const HitHook& beforeHit,
+                     uint64_t callStart);
 
   std::mutex lock;
   std::map<uint32_t, Channel> channels;

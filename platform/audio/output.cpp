@@ -77,6 +77,9 @@ void startOutput() {
 
 void useOfflineOutput() { outputKind = OutputKind::offline; }
 
-void renderOffline(float* stereo, size_t frames) { theMixer().mix(stereo, frames); }
+void renderOffline(float* stereo, size_t frames,
+                   const std::function<void(uint64_t frame)>& beforeHit) {
+  theMixer().mix(stereo, frames, beforeHit);
+}
 
 }  // namespace audio_platform

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/effect/effect_preprocessor.h"
 #include "platform/effect/hlsl_compiler.h"
+#include "platform/effect/hlsl_rewrite.h"
 #include "platform/gfx/program_hook.h"
 
 namespace fx {
@@ -48,6 +50,8 @@ struct SavedState {
   DWORD index = 0, code = 0, value = 0;
   D3DMATRIX matrix{};
   IDirect3DBaseTexture9* texture = nullptr;
+  D3DLIGHT9 light{};
+  D3DMATERIAL9 material{};
 };
 
 // A state value as the 32-bit word the device takes: negative numbers as two's complement,
@@ -60,6 +64,33 @@ DWORD wordOf(double x) {
 
 // Results of state arithmetic can leave the float range; they saturate.
 float narrow(double x) { return float(std::clamp(x, -double(FLT_MAX), double(FLT_MAX))); }
+
+// A light that was never set reads as the device's default light: white, directional, along +z.
+D3DLIGHT9 lightOf(IDirect3DDevice9* device, DWORD index) {
+  D3DLIGHT9 light{};
+  if (device->GetLight(index, &light) != D3D_OK) {
+    light = D3DLIGHT9{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
+    light.Direction = {0.0f, 0.0f, 1.0f};
+  }
+  return light;
+}
+
+// Writes a light or material field (see fieldCode) from a state's value.
+template <class Record>
+void writeField(Record* record, uint32_t code, const std::vector<double>& values) {
+  auto* bytes = reinterpret_cast<unsigned char*>(record) + fieldOffset(code);
+  if (fieldFloats(code) == 0) {
+    const DWORD word = wordOf(values[0]);
+    std::memcpy(bytes, &word, sizeof word);
+    return;
+  }
+  for (size_t i = 0; i < fieldFloats(code) && i < values.size(); ++i) {
+    const float f = narrow(values[i]);
+    std::memcpy(bytes + 4 * i, &f, sizeof f);
+  }
+}
 
 struct EffectImpl {
   IDirect3DDevice9* device = nullptr;
@@ -99,6 +130,7 @@ struct EffectImpl {
 
   // --- creation ---------------------------------------------------------------------
   bool build(std::string* errors) {
+    source.shaderCode = rewriteHlsl(source.shaderCode);
     for (const Parameter& p : source.parameters) {
       RuntimeParameter r;
       r.desc = p;
@@ -126,24 +158,34 @@ struct EffectImpl {
 
   bool buildProgram(RuntimePass* rp, std::string* errors) {
     const ShaderCall* calls[2] = {nullptr, nullptr};
+    const StateAssignment* assignments[2] = {nullptr, nullptr};
     for (const StateAssignment& s : rp->pass->states) {
       if (!s.isShader) continue;
-      if (s.state->target == StateTarget::VertexShader) calls[0] = &s.shader;
-      if (s.state->target == StateTarget::PixelShader) calls[1] = &s.shader;
+      const int i = s.state->target == StateTarget::VertexShader ? 0
+                    : s.state->target == StateTarget::PixelShader ? 1
+                                                                  : -1;
+      if (i < 0) continue;
+      calls[i] = &s.shader;
+      assignments[i] = &s;
     }
     if (!calls[0] && !calls[1]) return true;  // fixed-function pass
-    if (!calls[0] || !calls[1]) {
-      *errors += "pass '" + rp->pass->name +
-                 "': a pass needs both a vertex and a pixel shader, or neither\n";
-      return false;
-    }
+    // A pass with one shader runs the fixed-function stage in place of the other.
     CompiledStage stages[2];
-    const ShaderStage kinds[2] = {ShaderStage::Vertex, ShaderStage::Pixel};
+    const ShaderStage kinds[2] = {
+        calls[1] ? ShaderStage::Vertex : ShaderStage::VertexBeforeFixedFunction,
+        calls[0] ? ShaderStage::Pixel : ShaderStage::PixelAfterFixedFunction};
     const char* blocks[2] = {"fx_vs", "fx_ps"};
-    for (int i = 0; i < 2; ++i)
-      if (!compileStage(source.shaderCode, calls[i]->function, kinds[i], blocks[i], &stages[i],
-                        errors))
+    for (int i = 0; i < 2; ++i) {
+      std::string stageErrors;
+      if (calls[i] && !compileStage(source.shaderCode, calls[i]->function, kinds[i], blocks[i],
+                                    &stages[i], &stageErrors)) {
+        // The compiler names lines inside the shader code; this names the pass that asked.
+        const StateAssignment& a = *assignments[i];
+        *errors += placeName(a.file, a.line) + ": pass '" + rp->pass->name + "', " + calls[i]->function + "(): " +
+                   stageErrors;
         return false;
+      }
+    }
     gfx::ProgramSource programSource{stages[0].glsl, stages[1].glsl, stages[0].attributes};
     std::string linkErrors;
     rp->program = gfx::createProgram(device, programSource, &linkErrors);
@@ -152,6 +194,7 @@ struct EffectImpl {
       return false;
     }
     for (int i = 0; i < 2; ++i) {
+      if (!calls[i]) continue;
       size_t argument = 0;
       for (const std::string& member : stages[i].blockMembers) {
         UniformBinding u;
@@ -159,7 +202,7 @@ struct EffectImpl {
         u.location = gfx::uniformLocation(rp->program, name.c_str());
         u.parameter = parameterIndex(member);
         if (u.parameter < 0) {
-          if (argument < calls[i]->arguments.size()) u.constant = {calls[i]->arguments[argument]};
+          if (argument < calls[i]->arguments.size()) u.constant = calls[i]->arguments[argument];
           ++argument;
         } else {
           u.isInt = parameters[size_t(u.parameter)].desc.type == BaseType::Int;
@@ -199,9 +242,10 @@ struct EffectImpl {
         }
         return all.empty() ? std::vector<double>{0.0} : all;
       }
-      case Expr::Op::Negate: {
+      case Expr::Op::Negate:
+      case Expr::Op::Truncate: {
         std::vector<double> v = evaluate(e.operands[0]);
-        for (double& x : v) x = -x;
+        for (double& x : v) x = e.op == Expr::Op::Negate ? -x : std::trunc(x);
         return v;
       }
       default:
@@ -249,6 +293,12 @@ struct EffectImpl {
     return wordOf(v[0]);
   }
 
+  const std::vector<StateAssignment>& samplerStatesOf(const Expr& e) const {
+    static const std::vector<StateAssignment> kNone;
+    const int i = parameterIndex(e.parameter);
+    return i < 0 ? kNone : parameters[size_t(i)].desc.samplerStates;
+  }
+
   IDirect3DBaseTexture9* textureOf(const Expr& e) {
     const int i = parameterIndex(e.parameter);
     return i < 0 ? nullptr : parameters[size_t(i)].texture;
@@ -283,6 +333,31 @@ struct EffectImpl {
         break;
       case StateTarget::LightEnable:
         device->LightEnable(DWORD(s.index), toDword(info, evaluate(s.value)) != 0);
+        break;
+      case StateTarget::Light: {
+        D3DLIGHT9 light = lightOf(device, DWORD(s.index));
+        writeField(&light, info.code, evaluate(s.value));
+        device->SetLight(DWORD(s.index), &light);
+        break;
+      }
+      case StateTarget::Material: {
+        D3DMATERIAL9 material{};
+        device->GetMaterial(&material);
+        writeField(&material, info.code, evaluate(s.value));
+        device->SetMaterial(&material);
+        break;
+      }
+      case StateTarget::SamplerStates:
+        for (const StateAssignment& state : samplerStatesOf(s.value))
+          applyState(state, DWORD(s.index));
+        break;
+      case StateTarget::ShaderConstant:
+        // HLSL shaders read parameters: the one bound to that constant register takes it.
+        for (RuntimeParameter& p : parameters)
+          if (p.desc.constantRegister == s.index && !p.cells.empty()) {
+            const std::vector<double> v = evaluate(s.value);
+            for (size_t i = 0; i < p.cells.size() && i < v.size(); ++i) p.cells[i] = narrow(v[i]);
+          }
         break;
       case StateTarget::VertexShader:
       case StateTarget::PixelShader:
@@ -344,16 +419,30 @@ struct EffectImpl {
         s.value = DWORD(enabled);
         break;
       }
+      case StateTarget::Light:
+        if (device->GetLight(index, &s.light) != D3D_OK) return;  // nothing to put back
+        s.code = 0;  // the whole light, whichever field
+        break;
+      case StateTarget::Material:
+        device->GetMaterial(&s.material);
+        s.code = 0;
+        break;
       default:
         return;
     }
+    for (const SavedState& other : saved)
+      if (other.target == target && other.index == index && other.code == s.code) return;
     saved.push_back(s);
   }
 
   void saveTechniqueStates(const RuntimeTechnique& t) {
     for (const RuntimePass& rp : t.passes) {
-      for (const StateAssignment& s : rp.pass->states)
+      for (const StateAssignment& s : rp.pass->states) {
         save(s.state->target, DWORD(s.index), s.state->code);
+        if (s.state->target != StateTarget::SamplerStates) continue;
+        for (const StateAssignment& state : samplerStatesOf(s.value))
+          save(state.state->target, DWORD(s.index), state.state->code);
+      }
       for (const SamplerBinding& b : rp.samplers) {
         save(StateTarget::Texture, b.stage, 0);
         if (b.parameter < 0) continue;
@@ -387,6 +476,12 @@ struct EffectImpl {
           break;
         case StateTarget::LightEnable:
           device->LightEnable(s.index, s.value != 0);
+          break;
+        case StateTarget::Light:
+          device->SetLight(s.index, &s.light);
+          break;
+        case StateTarget::Material:
+          device->SetMaterial(&s.material);
           break;
         default:
           break;
@@ -613,18 +708,43 @@ IDirect3DBaseTexture9* ID3DXEffect::GetTexturePointer(D3DXHANDLE h) const {
   return p ? p->texture : nullptr;
 }
 
+namespace {
+
+// The effect's text after the preprocessor, its includes read through `include`.
+bool preprocess(const void* data, UINT size, const D3DXMACRO* defines, ID3DXInclude* include,
+                const std::string& fileName, std::string* out, std::string* errors) {
+  std::vector<std::pair<std::string, std::string>> macros;
+  for (const D3DXMACRO* d = defines; d && d->Name; ++d)
+    macros.emplace_back(d->Name, d->Definition ? d->Definition : "");
+  fx::IncludeReader reader;
+  if (include)
+    reader = [include](const std::string& name, std::string* text) {
+      const void* bytes = nullptr;
+      UINT length = 0;
+      if (include->Open(D3DXINC_LOCAL, name.c_str(), nullptr, &bytes, &length) != D3D_OK)
+        return false;
+      if (bytes) text->assign(static_cast<const char*>(bytes), length);
+      include->Close(bytes);
+      return true;
+    };
+  return fx::preprocessEffect(std::string_view(static_cast<const char*>(data), size), fileName,
+                              macros, reader, out, errors);
+}
+
+}  // namespace
+
 HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT size,
-                         const D3DXMACRO* defines, void* include, DWORD flags, void* pool,
-                         ID3DXEffect** effect, std::string* compilationErrors) {
+                         const D3DXMACRO* defines, ID3DXInclude* include, DWORD flags, void* pool,
+                         ID3DXEffect** effect, std::string* compilationErrors,
+                         const std::string& fileName) {
   if (!effect) return D3DERR_INVALIDCALL;
   *effect = nullptr;
-  if (!device || !data || defines || include) return D3DERR_INVALIDCALL;
+  if (!device || !data) return D3DERR_INVALIDCALL;
   auto impl = std::make_unique<EffectImpl>();
   impl->device = device;
-  std::string errors;
-  if (!fx::parseEffect(std::string_view(static_cast<const char*>(data), size), &impl->source,
-                       &errors) ||
-      !impl->build(&errors)) {
+  std::string errors, text;
+  if (!preprocess(data, size, defines, include, fileName, &text, &errors) ||
+      !fx::parseEffect(text, &impl->source, &errors, fileName) || !impl->build(&errors)) {
     if (compilationErrors) *compilationErrors += errors;
     return D3DXERR_INVALIDDATA;
   }

@@ -34,6 +34,21 @@ struct D3DXMACRO {
   const char* Definition;
 };
 
+enum D3DXINCLUDE_TYPE { D3DXINC_LOCAL = 0, D3DXINC_SYSTEM = 1 };
+
+// Gives the effect compiler the files an effect includes.  `fileName` arrives already resolved
+// against the including file's folder (backslashes as separators), so `parentData` is always
+// null; Close gets back every pointer a successful Open gave out.
+class ID3DXInclude {
+ public:
+  virtual HRESULT Open(D3DXINCLUDE_TYPE type, const char* fileName, const void* parentData,
+                       const void** data, UINT* bytes) = 0;
+  virtual HRESULT Close(const void* data) = 0;
+
+ protected:
+  ~ID3DXInclude() = default;
+};
+
 constexpr DWORD D3DXFX_DONOTSAVESTATE = 1, D3DXFX_DONOTSAVESHADERSTATE = 2,
                 D3DXFX_DONOTSAVESAMPLERSTATE = 4;
 
@@ -73,16 +88,20 @@ class ID3DXEffect {
   IDirect3DBaseTexture9* GetTexturePointer(D3DXHANDLE parameter) const;
 
  private:
-  friend HRESULT D3DXCreateEffect(IDirect3DDevice9*, const void*, UINT, const D3DXMACRO*, void*,
-                                  DWORD, void*, ID3DXEffect**, std::string*);
+  friend HRESULT D3DXCreateEffect(IDirect3DDevice9*, const void*, UINT, const D3DXMACRO*,
+                                  ID3DXInclude*, DWORD, void*, ID3DXEffect**, std::string*,
+                                  const std::string&);
   explicit ID3DXEffect(std::unique_ptr<fx::EffectImpl> impl);
   ~ID3DXEffect();
   std::unique_ptr<fx::EffectImpl> impl_;
   std::atomic<ULONG> references_{1};
 };
 
-// Macros and include handlers are not supported (both must be null); the pool is ignored.
-// On failure the parser's or compilers' messages are appended to `compilationErrors`.
+// `defines` ends with a {null, null} entry; without an include handler an `#include` fails.
+// The pool is ignored.  On failure the preprocessor's, parser's or compilers' messages are
+// appended to `compilationErrors`, naming `fileName` (the name relative includes start from)
+// or the included file, and the line.
 HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT size,
-                         const D3DXMACRO* defines, void* include, DWORD flags, void* pool,
-                         ID3DXEffect** effect, std::string* compilationErrors);
+                         const D3DXMACRO* defines, ID3DXInclude* include, DWORD flags, void* pool,
+                         ID3DXEffect** effect, std::string* compilationErrors,
+                         const std::string& fileName = {});

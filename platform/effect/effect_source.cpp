@@ -3,159 +3,27 @@
 // HLSL compiler; everything the compiler does not understand is blanked out.
 #include "platform/effect/effect_source.h"
 
+#include "platform/effect/effect_tokens.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cstdlib>
+#include <cmath>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace fx {
 namespace {
-
-struct Token {
-  enum class Kind { Identifier, Number, String, Punct, End } kind = Kind::End;
-  std::string text;
-  size_t begin = 0, end = 0;
-  int line = 1;
-};
-
-struct ParseError : std::runtime_error {
-  int line;
-  ParseError(int l, const std::string& message) : std::runtime_error(message), line(l) {}
-};
-
-std::vector<Token> tokenize(std::string_view s) {
-  std::vector<Token> tokens;
-  size_t i = 0;
-  int line = 1;
-  bool lineStart = true;
-  while (i < s.size()) {
-    const char c = s[i];
-    if (c == '\n') {
-      ++line;
-      ++i;
-      lineStart = true;
-      continue;
-    }
-    if (std::isspace(static_cast<unsigned char>(c))) {
-      ++i;
-      continue;
-    }
-    if (c == '#' && lineStart) {  // preprocessor lines belong to the HLSL compiler
-      while (i < s.size() && s[i] != '\n') {
-        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\n') {
-          ++line;
-          ++i;
-        }
-        ++i;
-      }
-      continue;
-    }
-    lineStart = false;
-    if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
-      while (i < s.size() && s[i] != '\n') ++i;
-      continue;
-    }
-    if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
-      i += 2;
-      while (i < s.size() && !(s[i] == '*' && i + 1 < s.size() && s[i + 1] == '/')) {
-        if (s[i] == '\n') ++line;
-        ++i;
-      }
-      i = i + 2 < s.size() ? i + 2 : s.size();
-      continue;
-    }
-    Token t;
-    t.begin = i;
-    t.line = line;
-    if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-      while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
-      t.kind = Token::Kind::Identifier;
-    } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-               (c == '.' && i + 1 < s.size() &&
-                std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
-      while (i < s.size() &&
-             (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '.' ||
-              ((s[i] == '-' || s[i] == '+') && (s[i - 1] == 'e' || s[i - 1] == 'E') &&
-               !(s[t.begin] == '0' && t.begin + 1 < s.size() &&
-                 (s[t.begin + 1] == 'x' || s[t.begin + 1] == 'X')))))
-        ++i;
-      t.kind = Token::Kind::Number;
-    } else if (c == '"') {
-      ++i;
-      while (i < s.size() && s[i] != '"' && s[i] != '\n')
-        i += (s[i] == '\\' && i + 1 < s.size()) ? 2 : 1;
-      if (i >= s.size() || s[i] != '"') throw ParseError(line, "unterminated string");
-      ++i;
-      t.kind = Token::Kind::String;
-    } else {
-      ++i;
-      t.kind = Token::Kind::Punct;
-    }
-    t.end = i;
-    t.text = std::string(s.substr(t.begin, t.end - t.begin));
-    tokens.push_back(std::move(t));
-  }
-  Token end;
-  end.begin = end.end = s.size();
-  end.line = line;
-  tokens.push_back(end);
-  return tokens;
-}
-
-double numberValue(const Token& t) {
-  std::string text = t.text;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-    return double(std::strtoul(text.c_str(), nullptr, 16));
-  while (!text.empty() &&
-         (text.back() == 'f' || text.back() == 'F' || text.back() == 'h' || text.back() == 'H' ||
-          text.back() == 'u' || text.back() == 'U' || text.back() == 'l' || text.back() == 'L'))
-    text.pop_back();
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0') throw ParseError(t.line, "malformed number '" + t.text + "'");
-  // Every value ends up in a float; beyond its range it is the largest float.
-  return std::clamp(v, -double(FLT_MAX), double(FLT_MAX));
-}
-
-// Shape of a numeric HLSL type name: float, float3, float4x4, int2, bool, half3x3, ...
-bool numericShape(std::string_view name, BaseType* type, int* rows, int* columns, bool* isMatrix) {
-  static const struct {
-    const char* prefix;
-    BaseType type;
-  } kBases[] = {{"float", BaseType::Float}, {"half", BaseType::Float}, {"double", BaseType::Float},
-                {"int", BaseType::Int},     {"uint", BaseType::Int},   {"dword", BaseType::Int},
-                {"bool", BaseType::Bool}};
-  for (const auto& b : kBases) {
-    const std::string_view prefix = b.prefix;
-    if (name.substr(0, prefix.size()) != prefix) continue;
-    std::string_view rest = name.substr(prefix.size());
-    *type = b.type;
-    *rows = *columns = 1;
-    if (rest.empty()) return true;
-    if (rest.size() == 1 && rest[0] >= '1' && rest[0] <= '4') {
-      *columns = rest[0] - '0';
-      return true;
-    }
-    if (rest.size() == 3 && rest[0] >= '1' && rest[0] <= '4' && rest[1] == 'x' && rest[2] >= '1' &&
-        rest[2] <= '4') {
-      *isMatrix = true;
-      *rows = rest[0] - '0';
-      *columns = rest[2] - '0';
-      return true;
-    }
-    return false;
-  }
-  return false;
-}
 
 BaseType objectType(std::string_view name) {
   if (name == "texture" || name == "texture1D" || name == "texture2D" || name == "texture3D" ||
       name == "textureCUBE" || name == "Texture" || name == "Texture2D")
     return BaseType::Texture;
   if (name == "sampler" || name == "sampler1D" || name == "sampler2D" || name == "sampler3D" ||
-      name == "samplerCUBE")
+      name == "samplerCUBE" || name == "SamplerState")
     return BaseType::Sampler;
   if (name == "string") return BaseType::String;
   if (name == "VertexShader" || name == "PixelShader" || name == "vertexshader" ||
@@ -164,10 +32,13 @@ BaseType objectType(std::string_view name) {
   return BaseType::Other;
 }
 
+constexpr const char* kAssembly =
+    "shader assembly (asm { ... }) is not supported: write the shader in HLSL";
+
 class Parser {
  public:
-  Parser(std::string_view text, EffectSource* out)
-      : text_(text), tokens_(tokenize(text)), out_(out) {
+  Parser(std::string_view text, const std::string& fileName, EffectSource* out)
+      : text_(text), tokens_(tokenize(text, fileName)), out_(out) {
     out_->shaderCode = std::string(text);
   }
 
@@ -194,6 +65,10 @@ class Parser {
         parseDeclaration();
       }
     }
+    // The HLSL compiler is given the sizes of arrays sized by their initialisers.
+    for (auto it = sizes_.rbegin(); it != sizes_.rend(); ++it)
+      out_->shaderCode.replace(it->begin, it->end - it->begin,
+                               "[" + std::to_string(it->elements) + "]");
   }
 
  private:
@@ -230,7 +105,7 @@ class Parser {
     return t.kind == Token::Kind::End ? "end of file" : t.text;
   }
   [[noreturn]] void fail(const std::string& message) const {
-    throw ParseError(peek().line, message);
+    throw ParseError(peek(), message);
   }
 
   // Skips a balanced group starting at the current opening bracket.
@@ -261,6 +136,12 @@ class Parser {
     expectPunct(p);
   }
 
+  // Writes `text` over the shader code at `begin`, keeping every offset and line.
+  void overwrite(size_t begin, std::string_view text) {
+    for (size_t i = 0; i < text.size() && begin + i < out_->shaderCode.size(); ++i)
+      out_->shaderCode[begin + i] = text[i];
+  }
+
   void blank(size_t begin, size_t end) {
     for (size_t i = begin; i < end && i < out_->shaderCode.size(); ++i)
       if (out_->shaderCode[i] != '\n') out_->shaderCode[i] = ' ';
@@ -288,7 +169,10 @@ class Parser {
           more = true;
         }
     }
+    const size_t typeBegin = peek().begin;
     proto.typeName = expectIdentifier("type name");
+    // The later API's name of a sampler; its effects read it with tex2D() like any sampler.
+    if (proto.typeName == "SamplerState") overwrite(typeBegin, "sampler     ");
     if (isPunct("<")) {  // vector<float, 4>, matrix<float, 4, 4>
       const size_t templateStart = pos_;
       skipBalanced("<", ">");
@@ -330,6 +214,7 @@ class Parser {
       Parameter p = proto;
       p.name = current;
       parseParameterRest(&p);
+      rememberConstant(p);
       if (!p.isStatic) out_->parameters.push_back(std::move(p));
       if (!acceptPunct(",")) break;
       current = expectIdentifier("name");
@@ -339,23 +224,42 @@ class Parser {
   }
 
   void parseParameterRest(Parameter* p) {
-    while (acceptPunct("[")) {
-      if (peek().kind != Token::Kind::Number) fail("array size expected");
-      const double n = numberValue(next());
-      if (!(n >= 1 && n <= 65536)) fail("bad array size");
-      p->elements = (p->elements ? p->elements : 1) * int(n);
+    size_t unsizedAt = 0, unsizedEnd = 0;  // "[]" of an array sized by its initialiser
+    while (isPunct("[")) {
+      const size_t open = peek().begin;
+      next();
+      if (isPunct("]")) {
+        if (unsizedAt || p->elements) fail("only a single dimension may be left unsized");
+        unsizedAt = open;
+        next();
+        unsizedEnd = previousEnd();
+        continue;
+      }
+      const int n = constantInteger("array size");
+      if (n < 1 || n > 65536) fail("bad array size");
+      p->elements = (p->elements ? p->elements : 1) * n;
       expectPunct("]");
     }
     while (acceptPunct(":")) {
       if (peek().kind == Token::Kind::Identifier && peek().text == "register" && isPunct("(", 1)) {
         next();
+        const size_t open = pos_;
         skipBalanced("(", ")");
+        for (size_t i = open; i < pos_; ++i) {  // register(c5), register(vs, c5)
+          const std::string& r = tokens_[i].text;
+          if (r.size() > 1 && (r[0] == 'c' || r[0] == 'C') &&
+              r.find_first_not_of("0123456789", 1) == std::string::npos && r.size() < 6)
+            p->constantRegister = std::atoi(r.c_str() + 1);
+        }
       } else {
         p->semantic = expectIdentifier("semantic");
       }
     }
     skipAnnotations();
-    if (!isPunct("=")) return;
+    if (!isPunct("=")) {
+      if (unsizedAt) fail("an unsized array needs an initialiser");
+      return;
+    }
     const size_t initBegin = peek().begin;
     next();
     if (peek().kind == Token::Kind::Identifier && peek().text == "sampler_state") {
@@ -368,9 +272,9 @@ class Parser {
       blank(initBegin, previousEnd());
       return;
     }
-    if (peek().kind == Token::Kind::Identifier && peek().text == "compile") {
-      next();
-      p->shader = parseShaderCall();
+    if (p->type == BaseType::Shader) {
+      parseShaders(p);
+      if (unsizedAt) p->elements = int(p->shaders.size());
       return;
     }
     if (p->type == BaseType::String) {
@@ -391,32 +295,42 @@ class Parser {
       return;
     }
     parseDefaults(p);
+    if (unsizedAt) {
+      const size_t cells = size_t(p->rows) * size_t(p->columns);
+      if (p->defaults.empty() || p->defaults.size() % cells != 0 ||
+          p->defaults.size() / cells > 65536)
+        fail("the initialiser of an unsized array must fill whole elements");
+      p->elements = int(p->defaults.size() / cells);
+      sizes_.push_back({unsizedAt, unsizedEnd, p->elements});
+    }
   }
 
-  // Literal initialisers: 1.0, -2, true, {1, 2, 3}, float4(1, 2, 3, 4), nested lists.
-  void parseDefaults(Parameter* p) {
-    int depth = 0;
-    bool negate = false;
-    while (!atEnd() && !(depth == 0 && (isPunct(";") || isPunct(",")))) {
-      const Token& t = next();
-      if (t.kind == Token::Kind::Number) {
-        p->defaults.push_back(float(negate ? -numberValue(t) : numberValue(t)));
-        negate = false;
-      } else if (t.kind == Token::Kind::Identifier && (t.text == "true" || t.text == "false")) {
-        p->defaults.push_back(t.text == "true" ? 1.0f : 0.0f);
-      } else if (t.text == "-") {
-        negate = !negate;
-      } else if (t.text == "{" || t.text == "(") {
-        ++depth;
-      } else if (t.text == "}" || t.text == ")") {
-        if (--depth < 0) fail("unbalanced initialiser");
-      } else if (t.text == "," || t.text == "+" ||
-                 (t.kind == Token::Kind::Identifier && isPunct("("))) {
-        // separators and constructor names carry no value of their own
-      } else {
-        throw ParseError(t.line, "initialiser must be made of literals, found '" + t.text + "'");
-      }
+  // `= compile ...`, or for arrays `= { compile ..., NULL, ... }`.
+  void parseShaders(Parameter* p) {
+    auto one = [&] {
+      if (acceptKeyword("NULL") || acceptKeyword("null")) return ShaderCall{};
+      if (peek().kind == Token::Kind::Identifier && peek().text == "asm") fail(kAssembly);
+      if (!acceptKeyword("compile")) fail("'compile' expected, found '" + describe(peek()) + "'");
+      return parseShaderCall();
+    };
+    if (!acceptPunct("{")) {
+      p->shader = one();
+      p->shaders = {p->shader};
+      return;
     }
+    while (!acceptPunct("}")) {
+      p->shaders.push_back(one());
+      if (!isPunct("}")) expectPunct(",");
+    }
+    if (!p->shaders.empty()) p->shader = p->shaders.front();
+  }
+
+  void parseDefaults(Parameter* p) {
+    const Constant value = constantExpression();
+    for (double x : value.values)
+      p->defaults.push_back(p->type == BaseType::Int    ? float(std::trunc(x))
+                            : p->type == BaseType::Bool ? float(x != 0.0)
+                                                        : narrowed(x));
   }
 
   ShaderCall parseShaderCall() {
@@ -426,20 +340,235 @@ class Parser {
     expectPunct("(");
     while (!acceptPunct(")")) {
       if (atEnd()) fail("')' expected, found end of file");
-      bool negate = false;
-      while (acceptPunct("-")) negate = !negate;
-      if (peek().kind == Token::Kind::Number) {
-        const float v = float(numberValue(next()));
-        call.arguments.push_back(negate ? -v : v);
-      } else if (peek().kind == Token::Kind::Identifier &&
-                 (peek().text == "true" || peek().text == "false")) {
-        call.arguments.push_back(next().text == "true" ? 1.0f : 0.0f);
-      } else {
-        fail("shader arguments must be literals, found '" + describe(peek()) + "'");
-      }
+      const Constant value = constantExpression();
+      std::vector<float>& argument = call.arguments.emplace_back();
+      for (double x : value.values) argument.push_back(narrowed(x));
       if (!isPunct(")")) expectPunct(",");
     }
     return call;
+  }
+
+  // --- constant expressions -------------------------------------------------------------
+  // Array sizes, initialisers, compile arguments and indices are constant expressions: numbers,
+  // true/false, the values of earlier parameters and static constants, casts and type
+  // constructors, { } lists, and C's operators.  Vectors combine component by component, a
+  // scalar with every component; integer operands keep integer division.
+  struct Constant {
+    std::vector<double> values;
+    bool isInt = false;
+  };
+
+  static float narrowed(double x) { return float(std::clamp(x, -double(FLT_MAX), double(FLT_MAX))); }
+
+  int constantInteger(const char* what) {
+    const Token start = peek();
+    const Constant c = constantExpression();
+    if (c.values.size() != 1 || !(std::fabs(c.values[0]) <= 1e9))
+      throw ParseError(start, std::string(what) + " must be a single constant number");
+    return int(c.values[0]);
+  }
+
+  // An operator written as adjacent one-character tokens ("<=", "&&", ">>"); a one-character
+  // operator is not the start of a longer one.
+  bool isOperator(std::string_view op) const {
+    for (size_t i = 0; i < op.size(); ++i) {
+      const Token& t = peek(i);
+      if (t.kind != Token::Kind::Punct || t.text[0] != op[i]) return false;
+      if (i > 0 && peek(i - 1).end != t.begin) return false;
+    }
+    const Token& after = peek(1);
+    if (op.size() == 1 && after.kind == Token::Kind::Punct && after.begin == peek().end) {
+      const std::string pair = std::string(op) + after.text[0];
+      for (const char* longer : {"||", "&&", "==", "!=", "<=", ">=", "<<", ">>"})
+        if (pair == longer) return false;
+    }
+    return true;
+  }
+  bool acceptOperator(std::string_view op) {
+    if (!isOperator(op)) return false;
+    for (size_t i = 0; i < op.size(); ++i) next();
+    return true;
+  }
+  bool acceptKeyword(const char* word) {
+    if (peek().kind != Token::Kind::Identifier || peek().text != word) return false;
+    next();
+    return true;
+  }
+
+  Constant constantExpression() {
+    if (++depth_ > 64) fail("expression nested too deeply");
+    Constant condition = constantBinary(0);
+    if (acceptPunct("?")) {
+      Constant yes = constantExpression();
+      expectPunct(":");
+      Constant no = constantExpression();
+      condition = truth(condition) ? yes : no;
+    }
+    --depth_;
+    return condition;
+  }
+
+  static bool truth(const Constant& c) {
+    for (double x : c.values)
+      if (x != 0.0) return true;
+    return false;
+  }
+
+  Constant constantBinary(int level) {
+    static constexpr const char* kLevels[][4] = {
+        {"||"}, {"&&"}, {"|"}, {"^"}, {"&"}, {"==", "!="}, {"<=", ">=", "<", ">"},
+        {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"}};
+    constexpr int kLevelCount = int(std::size(kLevels));
+    if (level == kLevelCount) return constantUnary();
+    Constant left = constantBinary(level + 1);
+    for (;;) {
+      const char* op = nullptr;
+      for (const char* candidate : kLevels[level])
+        if (candidate && isOperator(candidate)) {
+          op = candidate;
+          break;
+        }
+      if (!op) return left;
+      acceptOperator(op);
+      left = combine(left, constantBinary(level + 1), op);
+    }
+  }
+
+  Constant combine(const Constant& a, const Constant& b, std::string_view op) const {
+    if (a.values.empty() || b.values.empty()) fail("value expected");
+    Constant r;
+    const bool comparison = op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
+                            op == ">=" || op == "&&" || op == "||";
+    r.isInt = (a.isInt && b.isInt) || comparison;
+    const size_t n = std::max(a.values.size(), b.values.size());
+    for (size_t i = 0; i < n; ++i) {
+      const double x = a.values[std::min(i, a.values.size() - 1)];
+      const double y = b.values[std::min(i, b.values.size() - 1)];
+      const auto ix = int64_t(std::clamp(x, -9e18, 9e18)), iy = int64_t(std::clamp(y, -9e18, 9e18));
+      double v = 0.0;
+      if (op == "||") v = (x != 0.0 || y != 0.0);
+      else if (op == "&&") v = (x != 0.0 && y != 0.0);
+      else if (op == "|") v = double(ix | iy);
+      else if (op == "^") v = double(ix ^ iy);
+      else if (op == "&") v = double(ix & iy);
+      else if (op == "==") v = x == y;
+      else if (op == "!=") v = x != y;
+      else if (op == "<") v = x < y;
+      else if (op == ">") v = x > y;
+      else if (op == "<=") v = x <= y;
+      else if (op == ">=") v = x >= y;
+      else if (op == "<<") v = iy >= 0 && iy < 63 ? double(ix << iy) : 0.0;
+      else if (op == ">>") v = iy >= 0 && iy < 63 ? double(ix >> iy) : 0.0;
+      else if (op == "+") v = x + y;
+      else if (op == "-") v = x - y;
+      else if (op == "*") v = x * y;
+      else if (op == "/") v = y == 0.0 ? 0.0 : r.isInt ? std::trunc(x / y) : x / y;
+      else if (op == "%") v = y == 0.0 ? 0.0 : r.isInt ? double(ix % (iy ? iy : 1)) : std::fmod(x, y);
+      r.values.push_back(std::isfinite(v) ? v : 0.0);
+    }
+    return r;
+  }
+
+  Constant constantUnary() {
+    for (const char* op : {"-", "+", "!", "~"}) {
+      if (!acceptPunct(op)) continue;
+      Constant c = constantUnary();
+      for (double& x : c.values) {
+        if (*op == '-') x = -x;
+        if (*op == '!') x = double(x == 0.0);
+        if (*op == '~') x = double(~int64_t(std::clamp(x, -9e18, 9e18)));
+      }
+      if (*op == '!') c.isInt = true;
+      return c;
+    }
+    return constantPrimary();
+  }
+
+  // A numeric type name usable as a cast or constructor: float, int2, half4x4, ...
+  static bool isNumericTypeName(const std::string& name, bool* isInt) {
+    BaseType type;
+    int rows, columns;
+    bool matrix = false;
+    if (!numericShape(name, &type, &rows, &columns, &matrix)) return false;
+    *isInt = type == BaseType::Int || type == BaseType::Bool;
+    return true;
+  }
+
+  Constant constantPrimary() {
+    const Token t = peek();
+    bool castToInt = false;
+    if (t.kind == Token::Kind::Number) {
+      next();
+      const bool isFloat = t.text.find_first_of(".eEfFhH") != std::string::npos &&
+                           !(t.text.size() > 1 && (t.text[1] == 'x' || t.text[1] == 'X'));
+      return {{numberValue(t)}, !isFloat};
+    }
+    if (isPunct("(") && peek(1).kind == Token::Kind::Identifier &&
+        isNumericTypeName(peek(1).text, &castToInt) && isPunct(")", 2)) {  // (int)x
+      next();
+      next();
+      next();
+      Constant c = constantUnary();
+      return cast(std::move(c), castToInt);
+    }
+    if (acceptPunct("(")) {
+      Constant c = constantExpression();
+      expectPunct(")");
+      return c;
+    }
+    if (acceptPunct("{")) {
+      Constant all{{}, true};
+      while (!acceptPunct("}")) {
+        const Constant c = constantExpression();
+        all.values.insert(all.values.end(), c.values.begin(), c.values.end());
+        all.isInt = all.isInt && c.isInt;
+        if (!isPunct("}")) expectPunct(",");
+      }
+      return all;
+    }
+    if (t.kind == Token::Kind::Identifier) {
+      next();
+      if (t.text == "true" || t.text == "false") return {{t.text == "true" ? 1.0 : 0.0}, true};
+      if (isPunct("(") && isNumericTypeName(t.text, &castToInt)) {  // float4(...)
+        next();
+        Constant all{{}, castToInt};
+        while (!acceptPunct(")")) {
+          const Constant c = constantExpression();
+          all.values.insert(all.values.end(), c.values.begin(), c.values.end());
+          if (!isPunct(")")) expectPunct(",");
+        }
+        return cast(std::move(all), castToInt);
+      }
+      if (auto found = constants_.find(t.text); found != constants_.end()) {
+        Constant c = found->second;
+        if (acceptPunct("[")) {  // an element of a constant array
+          const size_t index = size_t(std::max(0, constantInteger("index")));
+          expectPunct("]");
+          const size_t stride = std::max<size_t>(1, strides_[t.text]);
+          if ((index + 1) * stride > c.values.size()) throw ParseError(t, "index out of range");
+          c.values = std::vector<double>(c.values.begin() + index * stride,
+                                         c.values.begin() + (index + 1) * stride);
+        }
+        return c;
+      }
+      throw ParseError(t, "'" + t.text + "' is not a constant");
+    }
+    fail("constant expected, found '" + describe(t) + "'");
+  }
+
+  static Constant cast(Constant c, bool toInt) {
+    if (toInt)
+      for (double& x : c.values) x = std::trunc(x);
+    c.isInt = toInt;
+    return c;
+  }
+
+  // Remembers a declaration's value for later constant expressions.
+  void rememberConstant(const Parameter& p) {
+    if (p.defaults.empty() || p.type == BaseType::Other) return;
+    Constant c{{p.defaults.begin(), p.defaults.end()}, p.type == BaseType::Int || p.type == BaseType::Bool};
+    constants_[p.name] = std::move(c);
+    strides_[p.name] = size_t(p.rows) * size_t(p.columns);
   }
 
   // --- techniques ---------------------------------------------------------------------
@@ -473,25 +602,27 @@ class Parser {
 
   StateAssignment parseStateAssignment(bool inSampler) {
     StateAssignment a;
-    a.line = peek().line;
+    const Token first = peek();
+    a.line = first.line;
+    if (first.file) a.file = *first.file;
     const std::string name = expectIdentifier("state name");
     a.state = findState(name);
-    if (!a.state) throw ParseError(a.line, "unknown state '" + name + "'");
+    if (!a.state) throw ParseError(first, "unknown state '" + name + "'");
     if (inSampler && a.state->target != StateTarget::Sampler &&
         a.state->target != StateTarget::Texture)
-      throw ParseError(a.line, "'" + name + "' is not a sampler state");
+      throw ParseError(first, "'" + name + "' is not a sampler state");
     if (acceptPunct("[")) {
       if (peek().kind != Token::Kind::Number) fail("state index expected");
       const double index = numberValue(next());
       if (!(index >= 0 && index <= double(a.state->maxIndex)))
-        throw ParseError(a.line, "index out of range for '" + name + "'");
+        throw ParseError(first, "index out of range for '" + name + "'");
       a.index = int(index);
       expectPunct("]");
     }
     expectPunct("=");
     const StateTarget target = a.state->target;
     if (peek().kind == Token::Kind::Identifier && peek().text == "asm")
-      fail("shader assembly is not supported");
+      fail(kAssembly);
     if (peek().kind == Token::Kind::Identifier &&
         (peek().text == "NULL" || peek().text == "null")) {
       next();
@@ -502,14 +633,19 @@ class Parser {
         a.shader = parseShaderCall();
         a.isShader = true;
       } else {
-        a.shader = shaderParameter(parseReference());
+        a.shader = shaderReference();
         a.isShader = true;
+        a.isNull = a.shader.function.empty();
+        a.isShader = !a.isNull;
       }
-    } else if (target == StateTarget::Texture) {
+    } else if (target == StateTarget::Texture || target == StateTarget::SamplerStates) {
+      const BaseType kind = target == StateTarget::Texture ? BaseType::Texture : BaseType::Sampler;
       a.value.op = Expr::Op::Parameter;
       a.value.parameter = parseReference();
-      if (!findParameter(a.value.parameter, BaseType::Texture))
-        throw ParseError(a.line, "'" + a.value.parameter + "' is not a texture parameter");
+      if (!findParameter(a.value.parameter, kind))
+        throw ParseError(first, "'" + a.value.parameter + "' is not a " +
+                                    (kind == BaseType::Texture ? "texture" : "sampler") +
+                                    " parameter");
     } else {
       a.value = parseOr(a.state->values);
     }
@@ -538,10 +674,27 @@ class Parser {
     return nullptr;
   }
 
-  ShaderCall shaderParameter(const std::string& name) {
-    const Parameter* p = findParameter(name, BaseType::Shader);
-    if (!p || p->shader.function.empty()) fail("'" + name + "' is not a compiled shader");
-    return p->shader;
+  // A shader-typed parameter, an element of an array of them by a constant index:
+  // `vs`, `(vs)`, `<vs>`, `shaders[2]`, `(shaders[QUALITY - 1])`.
+  ShaderCall shaderReference() {
+    if (acceptPunct("(")) {
+      ShaderCall call = shaderReference();
+      expectPunct(")");
+      return call;
+    }
+    const bool angled = acceptPunct("<");
+    const Token name = peek();
+    const std::string n = expectIdentifier("shader name");
+    const Parameter* p = findParameter(n, BaseType::Shader);
+    if (!p || p->shaders.empty()) throw ParseError(name, "'" + n + "' is not a compiled shader");
+    size_t index = 0;
+    if (acceptPunct("[")) {
+      index = size_t(std::max(0, constantInteger("shader index")));
+      expectPunct("]");
+    }
+    if (index >= p->shaders.size()) throw ParseError(name, "index out of range for '" + n + "'");
+    if (angled) expectPunct(">");
+    return p->shaders[index];
   }
 
   // Binary operators, loosest first: '|' combines value names, then sums, then products.
@@ -574,9 +727,17 @@ class Parser {
   Expr parseUnary(ValueNames names) {
     if (++depth_ > 64) fail("expression nested too deeply");
     Expr result;
+    bool castToInt = false;
     if (acceptPunct("-")) {
       result.op = Expr::Op::Negate;
       result.operands.push_back(parseUnary(names));
+    } else if (isPunct("(") && peek(1).kind == Token::Kind::Identifier &&
+               isNumericTypeName(peek(1).text, &castToInt) && isPunct(")", 2)) {  // (int)x
+      next();
+      next();
+      next();
+      result = parseUnary(names);
+      if (castToInt) result = Expr{Expr::Op::Truncate, {}, {}, {std::move(result)}};
     } else if (acceptPunct("(")) {
       result = parseOr(names);
       expectPunct(")");
@@ -606,8 +767,10 @@ class Parser {
       } else if (isParameter(t.text)) {
         result.op = Expr::Op::Parameter;
         result.parameter = t.text;
+      } else if (auto constant = constants_.find(t.text); constant != constants_.end()) {
+        result.value = constant->second.values;
       } else {
-        throw ParseError(t.line, "unknown value '" + t.text + "'");
+        throw ParseError(t, "unknown value '" + t.text + "'");
       }
     } else {
       fail("value expected, found '" + describe(peek()) + "'");
@@ -623,6 +786,13 @@ class Parser {
 
   std::string_view text_;
   std::vector<Token> tokens_;
+  std::map<std::string, Constant> constants_;
+  std::map<std::string, size_t> strides_;  // floats per element of each constant
+  struct UnsizedArray {
+    size_t begin, end;  // of "[]" in the text
+    int elements;
+  };
+  std::vector<UnsizedArray> sizes_;
   size_t pos_ = 0;
   int depth_ = 0;
   EffectSource* out_;
@@ -630,13 +800,20 @@ class Parser {
 
 }  // namespace
 
-bool parseEffect(std::string_view text, EffectSource* out, std::string* errors) {
+std::string placeName(const std::string& file, int line) {
+  return file.empty() ? "line " + std::to_string(line) : file + "(" + std::to_string(line) + ")";
+}
+
+bool parseEffect(std::string_view text, EffectSource* out, std::string* errors,
+                 const std::string& fileName) {
   *out = EffectSource{};
   try {
-    Parser(text, out).parse();
+    Parser(text, fileName, out).parse();
     return true;
   } catch (const ParseError& e) {
-    if (errors) *errors += "line " + std::to_string(e.line) + ": " + e.what() + "\n";
+    if (errors)
+      *errors += placeName(e.place.file ? *e.place.file : std::string(), e.place.line) + ": " +
+                 e.what() + "\n";
     *out = EffectSource{};
     return false;
   }

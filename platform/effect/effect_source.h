@@ -1,4 +1,4 @@
-// The effect-file front end: reads the text of an effect (HLSL with parameters, annotations,
+// The effect-file front end: reads the preprocessed text of an effect (HLSL with parameters, annotations,
 // texture and sampler_state blocks, techniques and passes) into parameters, techniques and
 // state assignments, and the shader-only part of the text that the HLSL compiler is given.
 // Effect-only syntax in that text (texture declarations, sampler initialisers, annotations,
@@ -8,7 +8,7 @@
 // Use:
 //   fx::EffectSource source;
 //   std::string errors;
-//   if (!fx::parseEffect(text, &source, &errors)) { /* errors: "line N: ..." */ }
+//   if (!fx::parseEffect(preprocessed, &source, &errors, "glow.fx")) { /* "glow.fx(3): ..." */ }
 #pragma once
 
 #include <string>
@@ -22,7 +22,7 @@ namespace fx {
 // A state's right-hand side.  Value names are resolved while parsing; parameter references
 // stay symbolic so that a pass sees the parameter's value at the time it is applied.
 struct Expr {
-  enum class Op { Constant, Parameter, Or, Add, Sub, Mul, Div, Negate, Construct };
+  enum class Op { Constant, Parameter, Or, Add, Sub, Mul, Div, Negate, Construct, Truncate };
   Op op = Op::Constant;
   std::vector<double> value;  // Constant (double: colours such as 0xFF804020 stay exact)
   std::string parameter;      // Parameter
@@ -32,7 +32,8 @@ struct Expr {
 struct ShaderCall {
   std::string profile;  // vs_2_0, ps_3_0, tx_1_0, ...
   std::string function;
-  std::vector<float> arguments;  // bound in order to the function's uniform parameters
+  std::vector<std::vector<float>> arguments;  // bound in order to the function's uniform
+                                              // parameters
 };
 
 struct StateAssignment {
@@ -43,6 +44,7 @@ struct StateAssignment {
   ShaderCall shader;
   Expr value;
   int line = 0;
+  std::string file;  // of the assignment, after the preprocessor's line markers
 };
 
 enum class BaseType { Float, Int, Bool, Texture, Sampler, String, Shader, Other };
@@ -55,9 +57,11 @@ struct Parameter {
   int rows = 1, columns = 1, elements = 0;  // elements 0: not an array
   bool isMatrix = false;                    // declared floatRxC / matrix<>
   bool isStatic = false;
+  int constantRegister = -1;    // N of `: register(cN)`, the shader constant states' target
   std::vector<float> defaults;  // row-major cells, as many as were given
   std::vector<StateAssignment> samplerStates;
-  ShaderCall shader;  // shader-typed parameters: `= compile ...`
+  ShaderCall shader;               // shader-typed parameters: `= compile ...`
+  std::vector<ShaderCall> shaders;  // every element of an array of them (function empty: NULL)
 };
 
 struct Pass {
@@ -76,6 +80,12 @@ struct EffectSource {
   std::string shaderCode;
 };
 
-bool parseEffect(std::string_view text, EffectSource* out, std::string* errors);
+// "file(line)", or "line N" without a file name: how messages name a place in an effect.
+std::string placeName(const std::string& file, int line);
+
+// Errors read "file(line): message" (or "line N: message" without a file name), the file
+// and line taken from the preprocessor's `#line` markers in `text`.
+bool parseEffect(std::string_view text, EffectSource* out, std::string* errors,
+                 const std::string& fileName = {});
 
 }  // namespace fx

@@ -22,6 +22,10 @@ enum class StateTarget {
   Transform,     // SetTransform(code + index, matrix)
   Fvf,           // SetFVF(value)
   LightEnable,   // LightEnable(index, value)
+  Light,         // one field of SetLight(index, ...): code = LightField(byte offset, floats)
+  Material,      // one field of SetMaterial(...): code = MaterialField(byte offset, floats)
+  SamplerStates, // Sampler[index] = <sampler>: that sampler's states on device sampler index
+  ShaderConstant,  // VertexShaderConstant*[n] / PixelShaderConstant*[n]: code 0 vertex, 1 pixel
   VertexShader,  // the pass's compiled vertex function
   PixelShader,   // the pass's compiled pixel function
 };
@@ -52,7 +56,17 @@ enum class ValueNames {
   Degree,
   PatchEdge,
   ClipPlanes,
+  Fvf,
+  LightType,
 };
+
+// A field of the light or material record: where it starts and how many values it takes
+// (the light's Type, a DWORD, is the field at offset 0 with 0 floats).
+constexpr uint32_t fieldCode(uint32_t byteOffset, uint32_t floats) {
+  return byteOffset | floats << 8;
+}
+constexpr uint32_t fieldOffset(uint32_t code) { return code & 0xFF; }
+constexpr uint32_t fieldFloats(uint32_t code) { return code >> 8; }
 
 struct StateInfo {
   const char* name;

@@ -19,7 +19,11 @@
 
 namespace fx {
 
-enum class ShaderStage { Vertex, Pixel };
+// A pixel function behind the fixed-function vertex stage reads that stage's outputs
+// (ff_vDiffuse, ff_vSpecular, ff_vTexCoord0..7) by semantic instead of a vertex function's;
+// a vertex function in front of the fixed-function pixel stage writes its outputs by
+// semantic into that stage's inputs (ff_oDiffuse, ff_oSpecular, ff_oTexCoord[8], ff_oFog).
+enum class ShaderStage { Vertex, Pixel, PixelAfterFixedFunction, VertexBeforeFixedFunction };
 
 struct CompiledStage {
   std::string glsl;

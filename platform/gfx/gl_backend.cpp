@@ -1,6 +1,6 @@
 // The OpenGL backend: context checks, textures and buffers, framebuffers for the render
 // targets (all top row first, so GL row 0 is the original's row 0), clears, surface copies
-// and presentation with the one vertical flip.
+// and presentation with the one vertical flip, scaled into the window with its aspect kept.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +8,7 @@
 
 #include "platform/gfx/gl_backend.h"
 #include "platform/gfx/gl_backend_impl.h"
+#include "platform/gfx/present_area.h"
 #include "platform/shell/window.h"
 
 namespace gfx {
@@ -407,9 +408,14 @@ void GlBackend::present(const DeviceState& state, const SurfaceImage& backBuffer
   int windowWidth = 0, windowHeight = 0;
   shell::windowSize(window_, windowWidth, windowHeight);
   const GLint w = GLint(backBuffer.storage->width), h = GLint(backBuffer.storage->height);
-  // Row 0 of the back buffer is the top of the picture: the one flip of the device.
-  glBlitFramebuffer(0, 0, w, h, 0, windowHeight, windowWidth, 0, GL_COLOR_BUFFER_BIT,
-                    (windowWidth == w && windowHeight == h) ? GL_NEAREST : GL_LINEAR);
+  const PresentArea area = presentArea(w, h, windowWidth, windowHeight);
+  const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  if (area.width != windowWidth || area.height != windowHeight) glClearBufferfv(GL_COLOR, 0, black);
+  // Row 0 of the back buffer is the top of the picture: the one flip of the device.  GL
+  // counts window rows from the bottom.
+  const GLint bottom = windowHeight - area.top - area.height;
+  glBlitFramebuffer(0, 0, w, h, area.left, bottom + area.height, area.left + area.width, bottom,
+                    GL_COLOR_BUFFER_BIT, (area.width == w && area.height == h) ? GL_NEAREST : GL_LINEAR);
   shell::swapWindow(window_);
   backBufferStorage_ = backBuffer.storage;
   presented_ = true;

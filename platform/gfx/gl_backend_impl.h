@@ -20,7 +20,8 @@ namespace gfx {
 struct GlProgram {
   GLuint name = 0;
   std::vector<std::pair<GLint, Semantic>> inputs;  // attribute location -> meaning
-  bool fixedFunction = false;
+  bool fixedFunction = false;  // takes the fixed-function uniforms
+  bool vertexFromHook = false;  // clip planes and point size follow a hooked vertex program
   uint64_t uploadedVersion = 0;  // DeviceState::version last uploaded
   // Locations of the device-owned uniforms, -1 when absent.
   GLint clipFixupScale = -1, clipFixupOffset = -1, clipPlanes = -1;
@@ -34,8 +35,22 @@ struct GlHookedProgram : HookedProgram {
   struct Uniform {
     GLenum type;
     GLint size;
+    std::string name;
   };
-  std::map<GLint, Uniform> uniforms;
+  std::map<GLint, Uniform> uniforms;  // by location in `program`
+
+  // A program given without one of its two stages runs the fixed-function one of each draw's
+  // states in its place: one linked program per fixed-function key.  `program` is the one
+  // linked for the default states; it gives the locations the caller sets uniforms by.
+  enum class Generated { None, VertexStage, PixelStage } generated = Generated::None;
+  std::string vertex, fragment;  // the given stage, wrapped, for linking further keys
+  std::vector<std::pair<std::string, GLint>> bindings;  // of the given vertex stage
+  std::unordered_map<FixedFunctionKey, std::unique_ptr<GlProgram>, FixedFunctionKeyHash> variants;
+  struct Value {
+    std::vector<float> floats;
+    std::vector<int> ints;
+  };
+  std::map<GLint, Value> values;  // what was set, by location in `program`, for later keys
 };
 
 // One streaming buffer for data drawn from user memory.
@@ -94,6 +109,17 @@ class GlBackend final : public Backend {
   // program has no such uniform or the context is gone.
   const GlHookedProgram::Uniform* useHookedUniform(HookedProgram* program, int location);
   GlProgram* fixedFunctionProgram(const DeviceState& state, const VertexLayout& layout, bool points);
+  // The program a hooked program draws with under the current states.
+  GlProgram* hookedProgramFor(GlHookedProgram& hooked, const DeviceState& state,
+                              const VertexLayout& layout, bool points);
+  // Links a hooked program's given stage with the fixed-function stage of `key`.
+  std::unique_ptr<GlProgram> linkVariant(const GlHookedProgram& hooked, const FixedFunctionKey& key,
+                                         std::string* errors);
+  // Uploads a value set through the hook into one linked program of a hooked program.
+  void uploadHookedValue(GlProgram& target, const GlHookedProgram::Uniform& uniform,
+                         const GlHookedProgram::Value& value);
+  // Keeps a value set on a program without a vertex stage for all its linked programs.
+  void shareWithVariants(HookedProgram* program, int location, GlHookedProgram::Value value);
   void uploadFixedFunctionUniforms(GlProgram& program, const DeviceState& state,
                                    const VertexLayout& layout);
   void uploadConventionUniforms(GlProgram& program, const DeviceState& state);

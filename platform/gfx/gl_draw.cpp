@@ -274,20 +274,21 @@ void GlBackend::applySamplers(const DeviceState& state) {
 
 void GlBackend::applyProgramSwitches(const GlProgram& program, const DeviceState& state) {
   const auto& rs = state.renderStates;
-  const int clipMask = int(program.fixedFunction ? (rs[D3DRS_CLIPPING] ? rs[D3DRS_CLIPPLANEENABLE] & 0x3F : 0)
-                                                 : rs[D3DRS_CLIPPLANEENABLE] & 0x3F);
+  const bool generatedVertex = program.fixedFunction && !program.vertexFromHook;
+  const int clipMask = int(generatedVertex ? (rs[D3DRS_CLIPPING] ? rs[D3DRS_CLIPPLANEENABLE] & 0x3F : 0)
+                                           : rs[D3DRS_CLIPPLANEENABLE] & 0x3F);
   if (clipMask != appliedClipMask_) {
     for (int i = 0; i < int(kMaxClipPlanes); ++i)
       (clipMask & (1 << i)) ? glEnable(GL_CLIP_DISTANCE0 + i) : glDisable(GL_CLIP_DISTANCE0 + i);
     appliedClipMask_ = clipMask;
   }
   // Generated programs write the point size; hooked ones get the render state's size.
-  const int programPointSize = program.fixedFunction ? 1 : 0;
+  const int programPointSize = generatedVertex ? 1 : 0;
   if (programPointSize != appliedProgramPointSize_) {
     programPointSize ? glEnable(GL_PROGRAM_POINT_SIZE) : glDisable(GL_PROGRAM_POINT_SIZE);
     appliedProgramPointSize_ = programPointSize;
   }
-  if (!program.fixedFunction) glPointSize(std::max(1.0f, floatOf(rs[D3DRS_POINTSIZE])));
+  if (!generatedVertex) glPointSize(std::max(1.0f, floatOf(rs[D3DRS_POINTSIZE])));
 }
 
 void GlBackend::bindVertexInputs(const GlProgram& program, const DeviceState& state,
@@ -345,7 +346,7 @@ void GlBackend::draw(const DeviceState& state, const DrawCall& call) {
   GlProgram* program;
   const bool points = call.primitiveType == D3DPT_POINTLIST;
   if (state.program) {
-    program = &static_cast<GlHookedProgram*>(state.program)->program;
+    program = hookedProgramFor(*static_cast<GlHookedProgram*>(state.program), state, *call.layout, points);
   } else if (keyVersion_ == state.version && keyLayout_ == call.layout && keyPoints_ == points &&
              keyProgram_) {
     program = keyProgram_;

@@ -171,6 +171,20 @@ FixedFunctionKey buildKey(const DeviceState& state, const VertexLayout& layout, 
   return key;
 }
 
+// The current program's uniforms by base name ("ff_Light" for "ff_Light[0]"), with its
+// fixed-function samplers set to their stages.
+void locateFixedFunctionUniforms(GlProgram& program) {
+  forEachActiveUniform(program.name, [&](const std::string& name, GLint, GLenum, GLint at) {
+    std::string base = name;
+    if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) base.resize(base.size() - 3);
+    program.uniforms[base] = at;
+  });
+  for (int stage = 0; stage < FixedFunctionKey::kStageCount; ++stage) {
+    const GLint sampler = glGetUniformLocation(program.name, ("ff_Texture" + std::to_string(stage)).c_str());
+    if (sampler >= 0) glUniform1i(sampler, stage);
+  }
+}
+
 void locateConventionUniforms(GlProgram& program, const char* planes) {
   program.clipFixupScale = glGetUniformLocation(program.name, "ff_ClipFixupScale");
   program.clipFixupOffset = glGetUniformLocation(program.name, "ff_ClipFixupOffset");
@@ -178,10 +192,12 @@ void locateConventionUniforms(GlProgram& program, const char* planes) {
 }
 
 // Renames the program's main so the device's own main can run it and then put its
-// conventions on gl_Position (and clip-space user planes on gl_ClipDistance).
-std::string wrapVertexSource(const std::string& source) {
+// conventions on gl_Position (and clip-space user planes on gl_ClipDistance); `handOver`
+// feeds a generated pixel stage (see fixedFunctionHandOver).
+std::string wrapVertexSource(const std::string& source, const std::string& handOver = {}) {
   static const std::regex mainFunction(R"(\bvoid\s+main\s*\()");
   std::string wrapped = std::regex_replace(source, mainFunction, "void quill_hookedMain(");
+  wrapped += handOver;
   wrapped +=
       "\nuniform vec4 ff_ClipFixupScale;\n"
       "uniform vec4 ff_ClipFixupOffset;\n"
@@ -194,7 +210,8 @@ std::string wrapVertexSource(const std::string& source) {
       "  gl_ClipDistance[2] = dot(quill_clip, quill_ClipPlane[2]);\n"
       "  gl_ClipDistance[3] = dot(quill_clip, quill_ClipPlane[3]);\n"
       "  gl_ClipDistance[4] = dot(quill_clip, quill_ClipPlane[4]);\n"
-      "  gl_ClipDistance[5] = dot(quill_clip, quill_ClipPlane[5]);\n"
+      "  gl_ClipDistance[5] = dot(quill_clip, quill_ClipPlane[5]);\n" +
+      std::string(handOver.empty() ? "" : "  ff_handOver(quill_clip);\n") +
       "  gl_Position = quill_clip * ff_ClipFixupScale + quill_clip.w * ff_ClipFixupOffset;\n"
       "}\n";
   return wrapped;
@@ -267,15 +284,7 @@ GlProgram* GlBackend::fixedFunctionProgram(const DeviceState& state, const Verte
   if (program->name) {
     glUseProgram(program->name);
     locateConventionUniforms(*program, "ff_ClipPlane");
-    forEachActiveUniform(program->name, [&](const std::string& name, GLint, GLenum, GLint at) {
-      std::string base = name;
-      if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) base.resize(base.size() - 3);
-      program->uniforms[base] = at;
-    });
-    for (int stage = 0; stage < FixedFunctionKey::kStageCount; ++stage) {
-      const GLint sampler = glGetUniformLocation(program->name, ("ff_Texture" + std::to_string(stage)).c_str());
-      if (sampler >= 0) glUniform1i(sampler, stage);
-    }
+    locateFixedFunctionUniforms(*program);
   }
   GlProgram* result = program.get();
   fixedFunctionPrograms_.emplace(key, std::move(program));
@@ -385,25 +394,142 @@ void GlBackend::uploadFixedFunctionUniforms(GlProgram& program, const DeviceStat
 
 // [SECTION] hooked programs
 
+namespace {
+
+// The fixed-function vertex stage in front of a pixel program: every stage hands on its
+// texture coordinates (the pixel program samples what it likes), whatever textures are
+// bound; colours are smooth, and nothing of the generated pixel stage is used.
+FixedFunctionKey vertexStageKey(FixedFunctionKey key) {
+  for (FixedFunctionStageKey& stage : key.stages) {
+    stage.colorOp = uint8_t(D3DTOP_SELECTARG1);
+    stage.colorArg1 = uint8_t(D3DTA_TEXTURE);
+    stage.alphaOp = uint8_t(D3DTOP_SELECTARG1);
+    stage.alphaArg1 = uint8_t(D3DTA_TEXTURE);
+    stage.resultArg = uint8_t(D3DTA_CURRENT);
+    stage.textureType = FixedFunctionTextureType::Texture2D;
+  }
+  key.flatShading = 0;
+  key.alphaTestFunc = 0;
+  key.pointSpriteEnable = 0;
+  return key;
+}
+
+void uploadFloats(GLint location, const GlHookedProgram::Uniform& uniform, const float* values,
+                  int count) {
+  auto elements = [&](int perElement) { return GLsizei(std::min(count / perElement, int(uniform.size))); };
+  switch (uniform.type) {
+    case GL_FLOAT: glUniform1fv(location, elements(1), values); break;
+    case GL_FLOAT_VEC2: glUniform2fv(location, elements(2), values); break;
+    case GL_FLOAT_VEC3: glUniform3fv(location, elements(3), values); break;
+    case GL_FLOAT_VEC4: glUniform4fv(location, elements(4), values); break;
+    case GL_FLOAT_MAT2: glUniformMatrix2fv(location, elements(4), GL_FALSE, values); break;
+    case GL_FLOAT_MAT3: glUniformMatrix3fv(location, elements(9), GL_FALSE, values); break;
+    case GL_FLOAT_MAT4: glUniformMatrix4fv(location, elements(16), GL_FALSE, values); break;
+    case GL_FLOAT_MAT4x3: glUniformMatrix4x3fv(location, elements(12), GL_FALSE, values); break;
+    case GL_FLOAT_MAT3x4: glUniformMatrix3x4fv(location, elements(12), GL_FALSE, values); break;
+    default: break;
+  }
+}
+
+void uploadInts(GLint location, const GlHookedProgram::Uniform& uniform, const int* values, int count) {
+  const GLsizei size = uniform.size;
+  switch (uniform.type) {
+    case GL_INT:
+    case GL_BOOL:
+    case GL_SAMPLER_2D:
+    case GL_SAMPLER_3D:
+    case GL_SAMPLER_CUBE:
+    case GL_SAMPLER_2D_SHADOW: glUniform1iv(location, std::min(GLsizei(count), size), values); break;
+    case GL_INT_VEC2: glUniform2iv(location, std::min(GLsizei(count / 2), size), values); break;
+    case GL_INT_VEC3: glUniform3iv(location, std::min(GLsizei(count / 3), size), values); break;
+    case GL_INT_VEC4: glUniform4iv(location, std::min(GLsizei(count / 4), size), values); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<GlProgram> GlBackend::linkVariant(const GlHookedProgram& hooked,
+                                                  const FixedFunctionKey& key, std::string* errors) {
+  auto program = std::make_unique<GlProgram>();
+  program->fixedFunction = true;
+  if (hooked.generated == GlHookedProgram::Generated::VertexStage) {
+    const FixedFunctionProgram generated = generateFixedFunctionProgram(vertexStageKey(key));
+    program->name = linkProgram(generated.vertexSource, hooked.fragment, {}, errors);
+    for (const FixedFunctionAttribute& a : generated.attributes)
+      program->inputs.emplace_back(a.location, fixedFunctionSemantic(a.location));
+  } else {
+    const FixedFunctionProgram generated = generateFixedFunctionProgram(key);
+    program->vertexFromHook = true;
+    program->name = linkProgram(wrapVertexSource(hooked.vertex, fixedFunctionHandOver(key)),
+                                generated.fragmentSource, hooked.bindings, errors);
+    for (size_t i = 0; i < hooked.bindings.size(); ++i)
+      program->inputs.push_back(hooked.program.inputs[i]);
+  }
+  if (!program->name) return program;
+  glUseProgram(program->name);
+  currentProgram_ = program.get();
+  locateConventionUniforms(*program, program->vertexFromHook ? "quill_ClipPlane" : "ff_ClipPlane");
+  program->alphaFunc = glGetUniformLocation(program->name, "quill_AlphaFunc");
+  program->alphaRef = glGetUniformLocation(program->name, "quill_AlphaRef");
+  locateFixedFunctionUniforms(*program);
+  return program;
+}
+
+GlProgram* GlBackend::hookedProgramFor(GlHookedProgram& hooked, const DeviceState& state,
+                                       const VertexLayout& layout, bool points) {
+  if (hooked.generated == GlHookedProgram::Generated::None) return &hooked.program;
+  FixedFunctionKey key = buildKey(state, layout, points);
+  if (hooked.generated == GlHookedProgram::Generated::VertexStage) key = vertexStageKey(key);
+  auto found = hooked.variants.find(key);
+  if (found != hooked.variants.end()) return found->second.get();
+  std::string errors;
+  std::unique_ptr<GlProgram> variant = linkVariant(hooked, key, &errors);
+  if (!variant->name) std::fprintf(stderr, "Program with a fixed-function stage failed:\n%s\n", errors.c_str());
+  else
+    for (const auto& [location, value] : hooked.values)
+      uploadHookedValue(*variant, hooked.uniforms.at(location), value);
+  return hooked.variants.emplace(key, std::move(variant)).first->second.get();
+}
+
+void GlBackend::uploadHookedValue(GlProgram& target, const GlHookedProgram::Uniform& uniform,
+                                  const GlHookedProgram::Value& value) {
+  glUseProgram(target.name);
+  currentProgram_ = &target;
+  const GLint at = glGetUniformLocation(target.name, uniform.name.c_str());
+  if (!value.floats.empty()) uploadFloats(at, uniform, value.floats.data(), int(value.floats.size()));
+  if (!value.ints.empty()) uploadInts(at, uniform, value.ints.data(), int(value.ints.size()));
+}
+
 HookedProgram* GlBackend::createProgram(const ProgramSource& source, std::string* errors) {
   if (!alive_) return nullptr;
   shell::makeContextCurrent(window_);
   auto hooked = std::make_unique<GlHookedProgram>(this);
-  std::vector<std::pair<std::string, GLint>> bindings;
   for (const auto& [name, semantic] : source.attributes) {
-    const GLint location = GLint(bindings.size());
+    const GLint location = GLint(hooked->bindings.size());
     if (location >= 16) break;
-    bindings.emplace_back(name, location);
+    hooked->bindings.emplace_back(name, location);
     hooked->program.inputs.emplace_back(location, semantic);
   }
-  hooked->program.name =
-      linkProgram(wrapVertexSource(source.vertex), wrapFragmentSource(source.fragment), bindings, errors);
-  if (!hooked->program.name) return nullptr;
-  locateConventionUniforms(hooked->program, "quill_ClipPlane");
-  hooked->program.alphaFunc = glGetUniformLocation(hooked->program.name, "quill_AlphaFunc");
-  hooked->program.alphaRef = glGetUniformLocation(hooked->program.name, "quill_AlphaRef");
-  forEachActiveUniform(hooked->program.name, [&](const std::string&, GLint size, GLenum type, GLint at) {
-    if (at >= 0) hooked->uniforms[at] = {type, size};
+  if (source.vertex.empty() || source.fragment.empty()) {
+    hooked->generated = source.vertex.empty() ? GlHookedProgram::Generated::VertexStage
+                                              : GlHookedProgram::Generated::PixelStage;
+    hooked->vertex = source.vertex;
+    hooked->fragment = wrapFragmentSource(source.fragment);
+    std::unique_ptr<GlProgram> linked = linkVariant(*hooked, FixedFunctionKey(), errors);
+    currentProgram_ = nullptr;
+    if (!linked->name) return nullptr;
+    hooked->program = std::move(*linked);
+  } else {
+    hooked->program.name = linkProgram(wrapVertexSource(source.vertex), wrapFragmentSource(source.fragment),
+                                       hooked->bindings, errors);
+    if (!hooked->program.name) return nullptr;
+    locateConventionUniforms(hooked->program, "quill_ClipPlane");
+    hooked->program.alphaFunc = glGetUniformLocation(hooked->program.name, "quill_AlphaFunc");
+    hooked->program.alphaRef = glGetUniformLocation(hooked->program.name, "quill_AlphaRef");
+  }
+  forEachActiveUniform(hooked->program.name, [&](const std::string& name, GLint size, GLenum type, GLint at) {
+    if (at >= 0) hooked->uniforms[at] = {type, size, name};
   });
   return hooked.release();
 }
@@ -412,6 +538,10 @@ void GlBackend::releaseProgram(HookedProgram* program) {
   auto* hooked = static_cast<GlHookedProgram*>(program);
   if (alive_ && hooked->program.name) glDeleteProgram(hooked->program.name);
   if (currentProgram_ == &hooked->program) currentProgram_ = nullptr;
+  for (auto& [key, variant] : hooked->variants) {
+    if (alive_ && variant->name) glDeleteProgram(variant->name);
+    if (currentProgram_ == variant.get()) currentProgram_ = nullptr;
+  }
   delete hooked;
 }
 
@@ -431,43 +561,28 @@ const GlHookedProgram::Uniform* GlBackend::useHookedUniform(HookedProgram* progr
   return &found->second;
 }
 
+void GlBackend::shareWithVariants(HookedProgram* program, int location, GlHookedProgram::Value value) {
+  auto* hooked = static_cast<GlHookedProgram*>(program);
+  if (hooked->generated == GlHookedProgram::Generated::None) return;
+  const GlHookedProgram::Uniform& uniform = hooked->uniforms.at(location);
+  GlHookedProgram::Value& kept = hooked->values[location] = std::move(value);
+  for (auto& [key, variant] : hooked->variants)
+    if (variant->name) uploadHookedValue(*variant, uniform, kept);
+}
+
 void GlBackend::setUniform(HookedProgram* program, int location, const float* values, int count) {
   const GlHookedProgram::Uniform* uniform = useHookedUniform(program, location);
   if (!uniform) return;
-  const GLenum type = uniform->type;
-  const GLint size = uniform->size;
-  auto elements = [&](int perElement) { return GLsizei(std::min(count / perElement, int(size))); };
-  switch (type) {
-    case GL_FLOAT: glUniform1fv(location, elements(1), values); break;
-    case GL_FLOAT_VEC2: glUniform2fv(location, elements(2), values); break;
-    case GL_FLOAT_VEC3: glUniform3fv(location, elements(3), values); break;
-    case GL_FLOAT_VEC4: glUniform4fv(location, elements(4), values); break;
-    case GL_FLOAT_MAT2: glUniformMatrix2fv(location, elements(4), GL_FALSE, values); break;
-    case GL_FLOAT_MAT3: glUniformMatrix3fv(location, elements(9), GL_FALSE, values); break;
-    case GL_FLOAT_MAT4: glUniformMatrix4fv(location, elements(16), GL_FALSE, values); break;
-    case GL_FLOAT_MAT4x3: glUniformMatrix4x3fv(location, elements(12), GL_FALSE, values); break;
-    case GL_FLOAT_MAT3x4: glUniformMatrix3x4fv(location, elements(12), GL_FALSE, values); break;
-    default: break;
-  }
+  uploadFloats(location, *uniform, values, count);
+  shareWithVariants(program, location, {std::vector<float>(values, values + std::max(count, 0)), {}});
 }
 
 void GlBackend::setUniform(HookedProgram* program, int location, const int* values, int count) {
   const GlHookedProgram::Uniform* uniform = useHookedUniform(program, location);
   if (!uniform) return;
-  const GLenum type = uniform->type;
-  const GLsizei size = uniform->size;
-  switch (type) {
-    case GL_INT:
-    case GL_BOOL:
-    case GL_SAMPLER_2D:
-    case GL_SAMPLER_3D:
-    case GL_SAMPLER_CUBE:
-    case GL_SAMPLER_2D_SHADOW: glUniform1iv(location, std::min(GLsizei(count), size), values); break;
-    case GL_INT_VEC2: glUniform2iv(location, std::min(GLsizei(count / 2), size), values); break;
-    case GL_INT_VEC3: glUniform3iv(location, std::min(GLsizei(count / 3), size), values); break;
-    case GL_INT_VEC4: glUniform4iv(location, std::min(GLsizei(count / 4), size), values); break;
-    default: break;
-  }
+  uploadInts(location, *uniform, values, count);
+  shareWithVariants(program, location, {{}, std::vector<int>(values, values + std::max(count, 0))});
 }
+
 
 }  // namespace gfx

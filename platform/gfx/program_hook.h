@@ -16,6 +16,17 @@
 //   gfx::releaseProgram(p);
 // Sampler uniforms take the number of the device sampler they read (SetTexture stage and
 // SetSamplerState sampler).  GLSL version 330 core; no main() wrapper is needed.
+//
+// A source with an empty `vertex` puts the fixed-function vertex pipeline of each draw's
+// states (transforms or pre-transformed positions, lighting, fog, texture coordinate
+// generation and transforms) in front of the fragment program, which then reads
+//   vec4 ff_vDiffuse, ff_vSpecular      the lit (or vertex) colours
+//   vec4 ff_vTexCoord0..7               stage n's coordinates, whatever texture is bound
+// as `in` variables; `attributes` is not used.  A source with an empty `fragment` puts the
+// fixed-function pixel stage (texture stages, specular add, fog, alpha test) behind the vertex
+// program, which declares and writes the globals
+//   vec4 ff_oDiffuse, ff_oSpecular, ff_oTexCoord[8]; float ff_oFog;
+// stage n samples with ff_oTexCoord[its TEXCOORDINDEX].
 #pragma once
 
 #include <string>
@@ -32,6 +43,8 @@ enum class Semantic {
   Position, Normal, Color0, Color1,
   TexCoord0, TexCoord1, TexCoord2, TexCoord3, TexCoord4, TexCoord5, TexCoord6, TexCoord7,
   Tangent, Binormal, BlendWeight, BlendIndices, PointSize,
+  // Further blend weights feed shaders only (PRT meshes carry their PCA weights there).
+  BlendWeight1, BlendWeight2, BlendWeight3, BlendWeight4, BlendWeight5, BlendWeight6,
 };
 
 struct ProgramSource {

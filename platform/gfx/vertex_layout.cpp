@@ -92,7 +92,9 @@ bool semanticOf(BYTE usage, BYTE index, Semantic& semantic) {
       semantic = Semantic::Position;
       return index == 0;
     case D3DDECLUSAGE_NORMAL: semantic = Semantic::Normal; return index == 0;
-    case D3DDECLUSAGE_BLENDWEIGHT: semantic = Semantic::BlendWeight; return index == 0;
+    case D3DDECLUSAGE_BLENDWEIGHT:
+      semantic = index == 0 ? Semantic::BlendWeight : Semantic(int(Semantic::BlendWeight1) + index - 1);
+      return index <= 6;
     case D3DDECLUSAGE_BLENDINDICES: semantic = Semantic::BlendIndices; return index == 0;
     case D3DDECLUSAGE_PSIZE: semantic = Semantic::PointSize; return index == 0;
     case D3DDECLUSAGE_TANGENT: semantic = Semantic::Tangent; return index == 0;

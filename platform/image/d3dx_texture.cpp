@@ -23,9 +23,11 @@ UINT roundUpToPowerOfTwo(UINT value) {
   return result;
 }
 
-// The edge the caller asked for, or the file's (rounded up to a power of two for the defaults).
-UINT chooseEdge(UINT requested, UINT fromFile) {
-  if (requested == 0 || requested == D3DX_DEFAULT) return roundUpToPowerOfTwo(fromFile);
+// The edge the caller asked for, or the file's (rounded up to a power of two for the defaults,
+// unless the file's data is to be kept as it stands).
+UINT chooseEdge(UINT requested, UINT fromFile, bool keepFileSize) {
+  if (requested == 0 || requested == D3DX_DEFAULT)
+    return keepFileSize ? fromFile : roundUpToPowerOfTwo(fromFile);
   if (requested == D3DX_DEFAULT_NONPOW2 || requested == D3DX_FROM_FILE) return fromFile;
   return requested;
 }
@@ -271,8 +273,10 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
   const D3DFORMAT fileFormat = fromDds ? dds.format : D3DFMT_A8R8G8B8;
   fillInfo(info, fileWidth, fileHeight, 1, fromDds ? dds.levels : 1, fileFormat, D3DRTYPE_TEXTURE,
            fromDds ? D3DXIFF_DDS : D3DXIFF_PNG);
-  const UINT textureWidth = chooseEdge(width, fileWidth);
-  const UINT textureHeight = chooseEdge(height, fileHeight);
+  // DXT and float files load as they stand, whatever their size.
+  const bool keepFileSize = fromDds && isFileFormat(format) && keepsRawData(fileFormat);
+  const UINT textureWidth = chooseEdge(width, fileWidth, keepFileSize);
+  const UINT textureHeight = chooseEdge(height, fileHeight, keepFileSize);
   if (textureWidth > kMaxImageEdge || textureHeight > kMaxImageEdge) return D3DERR_INVALIDCALL;
 
   const bool raw = fromDds && isFileFormat(format) && keepsRawData(fileFormat) &&
@@ -357,7 +361,11 @@ HRESULT D3DXCreateVolumeTextureFromFileInMemory(IDirect3DDevice9* device, const 
   DdsFile dds;
   if (!readDds(data, dataSize, dds) || dds.kind == DdsKind::CubeTexture) return D3DXERR_INVALIDDATA;
   const auto* file = static_cast<const uint8_t*>(data);
-  const bool raw = keepsRawData(dds.format);
+  // The device cannot sample block-compressed volumes (GL has no 3D S3TC textures): their
+  // blocks are decoded to ARGB here.
+  FormatBlock block;
+  const bool compressed = formatBlock(dds.format, block) && block.blockWidth == 4;
+  const bool raw = keepsRawData(dds.format) && !compressed;
   if (!raw && !canConvertToArgb(dds.format)) return D3DXERR_INVALIDDATA;
   IDirect3DVolumeTexture9* created = nullptr;
   const HRESULT hr =

@@ -61,6 +61,7 @@ uint32_t formatFromPixelFormat(const DdsPixelFormat& pf) {
     return D3DFMT_UNKNOWN;
   }
   const bool hasAlpha = pf.flags & DDPF_ALPHAPIXELS;
+  uint32_t byMasks = D3DFMT_UNKNOWN;  // a luminance rule matched by its masks alone
   for (const MaskRule& rule : kMaskRules) {
     if (rule.flags != family || rule.bits != pf.bitCount) continue;
     if (family == DDPF_ALPHA) {
@@ -70,8 +71,11 @@ uint32_t formatFromPixelFormat(const DdsPixelFormat& pf) {
     if (rule.r != pf.rMask || rule.g != pf.gMask || rule.b != pf.bMask) continue;
     if (family == DDPF_BUMPDUDV) return rule.format;
     if (hasAlpha ? rule.a == pf.aMask : rule.a == 0) return rule.format;
+    if (family == DDPF_LUMINANCE && rule.a == pf.aMask) byMasks = rule.format;
   }
-  return D3DFMT_UNKNOWN;
+  // Some tools write luminance with alpha without the alpha-pixels flag; the masks still say
+  // what the file holds.
+  return byMasks;
 }
 
 bool pixelFormatFromFormat(uint32_t format, DdsPixelFormat& pf) {

@@ -3,8 +3,7 @@
 // coordinates, row vectors multiplied on the left (v' = v * M), matrices row-major with the
 // translation in _41, _42, _43.
 //
-// What it does not do: spherical harmonics (they live with the radiance-transfer platform),
-// meshes, textures, effects.
+// What it does not do: spherical harmonics (d3dx_sh.h), meshes, textures, effects.
 //
 // Use: include this header, declare the value types and call the functions as the original
 // library is called; every function returns its output pointer (or HRESULT for the matrix

@@ -49,10 +49,20 @@ HWND createWindow(int width, int height, WindowMode mode, const char* title) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
-  if (mode == WindowMode::FullScreen) flags |= SDL_WINDOW_FULLSCREEN;
+  // The desktop's own mode: few displays can switch to every mode the dialog offers (most
+  // Wayland sessions, virtual machines and laptops cannot), so the window covers the display
+  // and Present scales the back buffer into it.
+  if (mode == WindowMode::FullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  SDL_DisplayMode desktop;
+  if (mode == WindowMode::FullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    // Made at the display's size as well: without a window manager nobody else resizes it.
+    x = y = 0;
+    width = desktop.w;
+    height = desktop.h;
+  }
   auto* window = new Window;
-  window->sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                 height, flags);
+  window->sdl = SDL_CreateWindow(title, x, y, width, height, flags);
   if (window->sdl) window->context = SDL_GL_CreateContext(window->sdl);
   if (!window->context) {
     std::fprintf(stderr, "No OpenGL 3.3 core context: %s\n", SDL_GetError());
@@ -85,7 +95,7 @@ void swapWindow(HWND window) {
 
 void windowSize(HWND window, int& width, int& height) {
   width = height = 0;
-  if (window) SDL_GetWindowSize(window->sdl, &width, &height);
+  if (window) SDL_GL_GetDrawableSize(window->sdl, &width, &height);
 }
 
 void* glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }

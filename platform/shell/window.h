@@ -2,6 +2,8 @@
 // window and the device's swap chain, plus ShowCursor.  Without a display (see
 // shell::hasDisplay) the window lives on SDL's offscreen driver, an EGL context on Mesa.
 //
+// A full-screen window takes the display's current mode, whatever size was asked for.
+//
 // Use: `HWND w = shell::createWindow(800, 600, shell::WindowMode::Windowed);` makes the
 // window and its context current; the graphics device draws into it and calls
 // shell::swapWindow at Present.  Windows are never destroyed on the normal exit path.
@@ -21,6 +23,7 @@ void makeContextCurrent(HWND window);
 // 1 waits for the vertical retrace at each swap, 0 does not.
 void setSwapInterval(HWND window, int interval);
 void swapWindow(HWND window);
+// In pixels of the window's GL drawable: for a full-screen window, the whole display.
 void windowSize(HWND window, int& width, int& height);
 
 // The window system's loader for GL entry points of the current context.

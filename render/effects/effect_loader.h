@@ -14,5 +14,6 @@ class RwDataHandler_Effect : public RwDataHandler {
   bool load(const void* data, uint32_t size, void*& object, std::string& error) override;
 
   std::string text;
-  std::string fileName;  // the file being compiled, for the messages that name it
+  // The file being compiled: the messages name it, and its `#include`s resolve beside it.
+  std::string fileName;
 };

@@ -3,34 +3,13 @@
 
 #include <angelscript.h>
 
-#include <new>
-
 #include "render/effects/effect_natives.h"
 #include "render/effects/texture_shader_function.h"
+#include "scriptlib/handle_registration.h"
 #include "scriptlib/registration_tables.h"
 
-namespace {
-
-void constructEffect(void* memory) { new (memory) EffectHandle(); }
-void destructEffect(EffectHandle* handle) { handle->~EffectHandle(); }
-EffectHandle& assignEffect(const EffectHandle& other, EffectHandle* self) {
-  self->assign(other);
-  return *self;
-}
-
-}  // namespace
-
 void registerEffects(asIScriptEngine* engine) {
-  requireRegistered(engine->RegisterObjectType("effect", sizeof(EffectHandle),
-                                               asOBJ_VALUE | asGetTypeTraits<EffectHandle>()),
-                    "effect");
-  const ScriptBehaviour behaviours[] = {
-      {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructEffect)},
-      {asBEHAVE_DESTRUCT, "void f()", asFUNCTION(destructEffect)}};
-  registerBehaviours(engine, "effect", behaviours);
-  const ScriptFunction assignment[] = {
-      {"effect &opAssign(const effect &in)", asFUNCTION(assignEffect)}};
-  registerMethods(engine, "effect", assignment);
+  registerHandleType<EffectHandle>(engine, "effect", "effect &opAssign(const effect &in)");
 
   const ScriptFunction functions[] = {
       {"effect createEffectFromFile(string)", asFUNCTION(createEffectFromFile)},
@@ -59,8 +38,5 @@ void registerEffects(asIScriptEngine* engine) {
       {"void setParamColor(string,color &in)", asFUNCTION(effectSetParamColor)},
       {"void setParamMatrix(string,matrix4 &in)", asFUNCTION(effectSetParamMatrix)},
       {"void cleanup()", asFUNCTION(effectCleanup)}};
-  for (const ScriptFunction& m : methods)
-    requireRegistered(
-        engine->RegisterObjectMethod("effect", m.declaration, m.function, asCALL_CDECL_OBJFIRST),
-        m.declaration);
+  registerHandleMethods(engine, "effect", methods);
 }

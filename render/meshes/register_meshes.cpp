@@ -6,7 +6,7 @@
 #include "render/meshes/mesh_methods.h"
 #include "render/meshes/mesh_natives.h"
 #include "scriptlib/handle_array.h"
-#include "scriptlib/handle_type.h"
+#include "scriptlib/handle_registration.h"
 #include "scriptlib/registration_tables.h"
 
 void registerMeshes(asIScriptEngine* engine) {
@@ -42,10 +42,7 @@ void registerMeshes(asIScriptEngine* engine) {
       {"void radialDeform(float,float,float,float,float)", asFUNCTION(meshRadialDeform)},
       {"void getVertices(vectorN &inout)", asFUNCTION(meshGetVertices)},
   };
-  for (const ScriptFunction& m : methods)
-    requireRegistered(
-        engine->RegisterObjectMethod("mesh", m.declaration, m.function, asCALL_CDECL_OBJFIRST),
-        m.declaration);
+  registerHandleMethods(engine, "mesh", methods);
 }
 
 void registerMeshArray(asIScriptEngine* engine) {

@@ -4,7 +4,7 @@
 #include <angelscript.h>
 
 #include "render/skinned_meshes/skinned_mesh_natives.h"
-#include "scriptlib/handle_type.h"
+#include "scriptlib/handle_registration.h"
 #include "scriptlib/registration_tables.h"
 
 void registerSkinnedMeshes(asIScriptEngine* engine) {

@@ -4,55 +4,11 @@
 
 #include <angelscript.h>
 
-#include <new>
-#include <span>
-
 #include "render/textures/texture_natives.h"
 #include "render/textures/texture_methods.h"
 #include "scriptlib/handle_array.h"
+#include "scriptlib/handle_registration.h"
 #include "scriptlib/registration_tables.h"
-
-namespace {
-
-template <class Handle>
-void constructHandle(void* memory) {
-  new (memory) Handle();
-}
-
-template <class Handle>
-void destructHandle(Handle* handle) {
-  handle->~Handle();
-}
-
-template <class Handle>
-Handle& assignHandle(const Handle& other, Handle* self) {
-  self->assign(other);
-  return *self;
-}
-
-template <class Handle>
-void registerHandleType(asIScriptEngine* engine, const char* name, const char* assignDeclaration) {
-  requireRegistered(
-      engine->RegisterObjectType(name, sizeof(Handle), asOBJ_VALUE | asGetTypeTraits<Handle>()),
-      name);
-  const ScriptBehaviour behaviours[] = {
-      {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructHandle<Handle>)},
-      {asBEHAVE_DESTRUCT, "void f()", asFUNCTION(destructHandle<Handle>)}};
-  registerBehaviours(engine, name, behaviours);
-  const ScriptFunction assignment[] = {{assignDeclaration, asFUNCTION(assignHandle<Handle>)}};
-  registerMethods(engine, name, assignment);
-}
-
-// The texture methods' natives take the handle as their first argument.
-void registerHandleMethods(asIScriptEngine* engine, const char* type,
-                           std::span<const ScriptFunction> methods) {
-  for (const ScriptFunction& m : methods)
-    requireRegistered(
-        engine->RegisterObjectMethod(type, m.declaration, m.function, asCALL_CDECL_OBJFIRST),
-        m.declaration);
-}
-
-}  // namespace
 
 void registerTextures(asIScriptEngine* engine) {
   registerHandleType<TextureHandle>(engine, "texture", "texture &opAssign(const texture &in)");

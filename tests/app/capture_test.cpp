@@ -55,6 +55,7 @@ TEST(CaptureWriter, WritesNumberedRgbPngsIntoANewFolder) {
   const uint8_t rgba[6 * 4] = {0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
                                0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x00, 0xFF, 0x00, 0xFF};
   ASSERT_TRUE(writer.write(7, 3, 2, rgba));
+  ASSERT_TRUE(writer.finish());
   EXPECT_EQ(writer.framePath(7), (folder / "frame_00007.png").string());
 
   const DecodedPng png = readPng(writer.framePath(7));
@@ -64,6 +65,19 @@ TEST(CaptureWriter, WritesNumberedRgbPngsIntoANewFolder) {
   for (int i = 0; i < 6; ++i) {
     for (int c = 0; c < 3; ++c) EXPECT_EQ(png.pixels[i * 3 + c], rgba[i * 4 + c]) << i;  // alpha dropped
   }
+}
+
+TEST(CaptureWriter, AFrameThatCannotBeWrittenIsReportedByName) {
+  const std::filesystem::path folder = "capture_writer_gone";
+  CaptureWriter writer;
+  ASSERT_TRUE(writer.open(folder.string()));
+  std::filesystem::remove_all(folder);  // the disk loses the folder under the capture
+
+  const uint8_t rgba[4] = {1, 2, 3, 255};
+  writer.write(0, 1, 1, rgba);
+  EXPECT_FALSE(writer.finish());
+  EXPECT_EQ(writer.failedPath(), writer.framePath(0));
+  EXPECT_FALSE(writer.write(1, 1, 1, rgba)) << "later frames are refused";
 }
 
 }  // namespace

@@ -41,6 +41,22 @@ std::vector<uint8_t> encodeSolidPng(int width, int height, uint8_t r, uint8_t g,
   return out;
 }
 
+std::vector<uint8_t> encodeQuadrantsPng(int width, int height, const uint32_t quadrants[4]) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t colour = quadrants[(y >= height / 2 ? 2 : 0) + (x >= width / 2 ? 1 : 0)];
+      uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+      p[0] = uint8_t(colour >> 16);
+      p[1] = uint8_t(colour >> 8);
+      p[2] = uint8_t(colour);
+    }
+  }
+  std::vector<uint8_t> out;
+  stbi_write_png_to_func(append, &out, width, height, 3, rgb.data(), width * 3);
+  return out;
+}
+
 DecodedPng readPng(const std::string& path) {
   DecodedPng png;
   stbi_uc* pixels = stbi_load(path.c_str(), &png.width, &png.height, &png.channels, 0);

@@ -9,6 +9,9 @@
 std::vector<uint8_t> encodeSolidJpg(int width, int height, uint8_t r, uint8_t g, uint8_t b);
 std::vector<uint8_t> encodeSolidPng(int width, int height, uint8_t r, uint8_t g, uint8_t b);
 
+// Four solid quarters, 0xRRGGBB each: top left, top right, bottom left, bottom right.
+std::vector<uint8_t> encodeQuadrantsPng(int width, int height, const uint32_t quadrants[4]);
+
 struct DecodedPng {
   int width = 0;
   int height = 0;

@@ -54,6 +54,23 @@ TEST(PlayerOptions, CaptureDefaultsAndRates) {
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.capture->fpsNumerator, 24u);
   EXPECT_EQ(*o.capture->frames, 3);
+  EXPECT_EQ(o.capture->video, "");
+  EXPECT_FALSE(o.capture->dryRun);
+
+  // A video is made from parts in a scratch folder beside it.
+  o = parse({"--video", "out/show.mp4", "--fps", "25", "--seconds", "2"});
+  ASSERT_EQ(o.error, "");
+  ASSERT_TRUE(o.capture);
+  EXPECT_EQ(o.capture->video, "out/show.mp4");
+  EXPECT_EQ(o.capture->folder, "out/show.mp4.parts");
+  EXPECT_EQ(o.capture->fpsNumerator, 25u);
+
+  o = parse({"--dry-run", "--frames", "10"});
+  ASSERT_EQ(o.error, "");
+  ASSERT_TRUE(o.capture);
+  EXPECT_TRUE(o.capture->dryRun);
+  EXPECT_EQ(o.capture->folder, "");
+  EXPECT_EQ(*o.capture->frames, 10);
 }
 
 TEST(PlayerOptions, RefusesWhatItCannotUse) {
@@ -66,6 +83,8 @@ TEST(PlayerOptions, RefusesWhatItCannotUse) {
       {"--capture", "o", "--frames", "-2"},    {"--capture", "o", "--frames", "2", "--seconds", "1"},
       {"--capture", ""},          {"--windowed", "--fullscreen"}, {"--bogus"},
       {"--help=yes"},             {"a.demo", "b.demo"},
+      {"--video", ""},            {"--video"},                {"--capture", "o", "--video", "v.mp4"},
+      {"--dry-run", "--capture", "o"},         {"--dry-run=1"},
   };
   for (const auto& words : bad) {
     std::string joined;

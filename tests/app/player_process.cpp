@@ -19,13 +19,17 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-PlayerRun runPlayerProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+std::string playerCommand(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
   std::string command = "cd " + quoted(folder.string()) +
-                        " && env -u DISPLAY -u WAYLAND_DISPLAY QUILL_NO_MESSAGE_BOXES=1 "
-                        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                        " && exec env QUILL_NO_MESSAGE_BOXES=1 SDL_AUDIODRIVER=dummy " +
                         quoted(QUILL_EXECUTABLE);
   for (const std::string& argument : arguments) command += " " + quoted(argument);
-  command += " 2>&1 </dev/null";
+  return command;
+}
+
+PlayerRun runPlayerProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen sh -c " +
+                              quoted(playerCommand(folder, arguments)) + " 2>&1 </dev/null";
 
   PlayerRun run;
   std::FILE* pipe = popen(command.c_str(), "r");

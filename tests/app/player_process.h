@@ -11,6 +11,10 @@ struct PlayerRun {
   std::string output;  // standard output and standard error together
 };
 
+// The shell command that runs `quill` in `folder` without message boxes or a sound card;
+// the display is the caller's.
+std::string playerCommand(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
+
 PlayerRun runPlayerProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
 
 // A fresh, empty folder for one test under the test's working directory.

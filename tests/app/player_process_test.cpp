@@ -2,6 +2,8 @@
 // and exit codes, the command-line rules as the process applies them, and headless capture.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/app/fixture_images.h"
@@ -168,6 +170,40 @@ TEST(PlayerProcess, CaptureWritesTheRequestedFramesIdenticallyOnEveryRun) {
     EXPECT_FALSE(fs::exists(folder / "out" / "frames" / "frame_00003.png"));
     EXPECT_TRUE(fs::exists(folder / "out" / "frames" / "audio.wav"));  // the music, mixed in step
   }
+}
+
+TEST(PlayerProcess, DryRunRendersTheFramesAndWritesNothing) {
+  const fs::path folder = demoFolder("dry_run");
+  const PlayerRun run = runPlayerProcess(folder, {"--dry-run", "--frames", "4", "--mode", "32x24", "main.demo"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(contains(run.output, "capture: 4 frames written to nowhere (dry run)")) << run.output;
+  size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 2u) << "only splash.jpg and main.demo";
+}
+
+TEST(PlayerProcess, VideoHoldsTheFramesAndTheSoundAndLeavesNoParts) {
+  if (std::system("ffmpeg -version >/dev/null 2>&1") != 0 || std::system("ffprobe -version >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "ffmpeg is not installed (scripts/play-showcase.sh installs it): --video cannot be tried";
+  }
+  const fs::path folder = demoFolder("video");
+  const PlayerRun run = runPlayerProcess(
+      folder, {"--video", "out/show.mp4", "--fps", "24", "--frames", "6", "--mode", "64x48", "main.demo"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const fs::path video = folder / "out" / "show.mp4";
+  EXPECT_TRUE(contains(run.output, "capture: 6 frames written to " + video.string())) << run.output;
+  EXPECT_FALSE(fs::exists(folder / "out" / "show.mp4.parts"));
+  EXPECT_FALSE(fs::exists(folder / "out" / "frame_00000.png"));
+
+  std::FILE* probe = popen(("ffprobe -v error -count_frames -show_entries stream=codec_type,width,height,"
+                            "nb_read_frames -of csv=p=0 '" + video.string() + "'").c_str(), "r");
+  ASSERT_NE(probe, nullptr);
+  std::string streams;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, probe)) streams += buffer;
+  pclose(probe);
+  EXPECT_TRUE(contains(streams, "video,64,48,6")) << streams;
+  EXPECT_TRUE(contains(streams, "audio")) << streams;
 }
 
 TEST(PlayerProcess, SecondsAndFromChooseTheWrittenFrames) {

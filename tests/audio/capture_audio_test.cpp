@@ -43,9 +43,10 @@ Capture captureRun(const std::filesystem::path& folder) {
       musicSyncChannel(1);
       musicSyncChannel(2);
     }
+    // A hit is new on the first frame whose query sees it less than a frame period ago.
     for (int instrument : {1, 2}) {
-      float elapsed = 0, note = 0, volume = 0;
-      if (musicChannelGetinfo(instrument, elapsed, note, volume) && elapsed == 0.0f) {
+      float elapsed = -1, note = -1, volume = -1;  // poisoned: a query that answers writes all
+      if (musicChannelGetinfo(instrument, elapsed, note, volume) && elapsed < 1.0f / 30) {
         capture.hits.emplace_back(k, instrument, elapsed, note, volume);
       }
     }
@@ -81,10 +82,24 @@ TEST(CaptureAudio, TheSameHitsOnTheSameFramesAndTheWrittenFramesMix) {
   EXPECT_EQ(first.wavFrames, (kFrames - 15) * 1470);
   EXPECT_EQ(first.wav, second.wav);
   EXPECT_NE(*std::max_element(first.wav.begin(), first.wav.end()), 0.0f);
-  // Each hit is seen on the first frame after it is heard.
+  // Each hit is seen on the first frame after it is heard, its elapsed time measured from the
+  // note's start (row r at r × 0.12 s) to the frame's time (frame k at round(k × 1000 / 30) ms),
+  // within the 1.5 ms the docs promise and the clock's millisecond.
   const std::vector<std::tuple<int64_t, int, float, float, float>> expected = {
-      {1, 1, 0.0f, 60.0f, 48.0f}, {15, 2, 0.0f, 72.0f, 64.0f}, {29, 1, 0.0f, 64.0f, 48.0f}};
-  EXPECT_EQ(first.hits, expected);
+      {1, 1, 0.033f - 0.0f, 60.0f, 48.0f},
+      {15, 2, 0.500f - 0.48f, 72.0f, 64.0f},
+      {29, 1, 0.967f - 0.96f, 64.0f, 48.0f}};
+  ASSERT_EQ(first.hits.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const auto& [frame, instrument, elapsed, note, volume] = first.hits[i];
+    const auto& [expectedFrame, expectedInstrument, expectedElapsed, expectedNote, expectedVolume] =
+        expected[i];
+    EXPECT_EQ(frame, expectedFrame) << i;
+    EXPECT_EQ(instrument, expectedInstrument) << i;
+    EXPECT_NEAR(elapsed, expectedElapsed, 0.0015 + 0.0005) << i;
+    EXPECT_EQ(note, expectedNote) << i;
+    EXPECT_EQ(volume, expectedVolume) << i;
+  }
   EXPECT_EQ(second.hits, first.hits);
   std::filesystem::remove_all(folder);
 }

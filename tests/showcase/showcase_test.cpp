@@ -203,8 +203,10 @@ std::vector<int> pulseFramesAfterKick(double from, double to) {
 }
 
 // A frame on the very moment of a kick may come before or after it (hits are placed to within
-// 1.5 ms), so only frames clearly after a kick count as hit.
-constexpr double kJustHitFrom = 0.01, kJustHitTo = 0.05;
+// 1.5 ms), so only frames clearly after a kick count as hit; and since a hit's elapsed time
+// runs from the note's start, only frames soon after it (0.02 s at 10 fps) still show the
+// flare and the split near their peak.
+constexpr double kJustHitFrom = 0.01, kJustHitTo = 0.03;
 
 // The disc in the middle of the "pulse" scene flares on each kick and halves every 0.08 s after
 // it: right after a kick its centre is bright, long after it dim.

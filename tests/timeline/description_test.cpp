@@ -256,7 +256,7 @@ TEST_F(DescriptionTest, PrtPoolAndLightSchemes) {
       "}LIGHTS\n"))
       << printed;
   ASSERT_EQ(prtPool.size(), 2u);
-  const PrtPoolEntry& statue = prtPool.at("statue");
+  const PRTData& statue = *prtPool.at("statue").get();
   EXPECT_EQ(statue.meshFile, "statue.x");
   EXPECT_EQ(statue.blockerFile, "blocker.x");
   EXPECT_EQ(statue.thirdFile, "third.x");
@@ -274,8 +274,8 @@ TEST_F(DescriptionTest, PrtPoolAndLightSchemes) {
   EXPECT_EQ(statue.reserved1, 7);
   EXPECT_EQ(statue.reserved2, 8);
   EXPECT_EQ(statue.includeFile, "");
-  EXPECT_EQ(prtPool.at("plain").meshFile, "plain.x");
-  EXPECT_EQ(prtPool.at("plain").blockerFile, "");
+  EXPECT_EQ(prtPool.at("plain")->meshFile, "plain.x");
+  EXPECT_EQ(prtPool.at("plain")->blockerFile, "");
 
   ASSERT_EQ(lightSchemes.count("sun"), 1u);
   const std::vector<LightSchemeEntry>& sun = lightSchemes.at("sun");
@@ -314,9 +314,9 @@ TEST_F(DescriptionTest, OlderTokenOnlyLayout) {
   EXPECT_EQ(externValue("a", "script_pos_x"), "2");
   EXPECT_TRUE(demo->findScene("c").isCamera);
   EXPECT_EQ(demo->timeTags.at("t1"), 1.5f);
-  EXPECT_EQ(prtPool.at("pool").meshFile, "mesh.x");
-  EXPECT_EQ(prtPool.at("pool").lightingName, "");
-  EXPECT_EQ(prtPool.at("pool").numRays, 256);
+  EXPECT_EQ(prtPool.at("pool")->meshFile, "mesh.x");
+  EXPECT_EQ(prtPool.at("pool")->lightingName, "");
+  EXPECT_EQ(prtPool.at("pool")->numRays, 256);
   EXPECT_EQ(lightSchemes.at("key").size(), 1u);
 
   // Version 1 has no kind token.

@@ -10,6 +10,7 @@
 #include "render/state/camera_state.h"
 #include "render/state/state_trackers.h"
 #include "tests/timeline/demo_fixture.h"
+#include "render/prt/prt_handle.h"
 #include "timeline/reachable_tracks.h"
 
 namespace {
@@ -165,6 +166,30 @@ TEST_F(TimelineTest, InitRunsOnceWhenPreparedWithTheLoaderBar) {
   EXPECT_FLOAT_EQ(loaderSteps[1], 0.55f);
   frameAt(1.0f);
   EXPECT_EQ(takeNotes(), Notes{});
+}
+
+TEST_F(TimelineTest, PreparationComputesThePrtPoolAndStopsAtAMissingMesh) {
+  write("tri.x", "xof 0303txt 0032\nMesh {3;0;0;0;1;0;0;0;1;0;;1;3;0;1;2;;}");
+  const std::string pool = "{PRTPOOL\nlit\ntri.x\n\n\nprt\n16 1 0 2 1\n0\n0 0\n}PRTPOOL\n";
+  std::string text = layers({scene("a all.scr 0 9 0 0 0")});
+  text.replace(text.find("no pool\n"), 8, pool);
+  ASSERT_TRUE(load(text)) << printed;
+  demo->prepare();
+  EXPECT_FALSE(demo->preparing);
+  ASSERT_EQ(prtPool.count("lit"), 1u);
+  EXPECT_TRUE(prtPool.at("lit")->hasPrtData());
+  EXPECT_EQ(prtPool.at("lit")->numCoeffs, 4);
+
+  text.replace(text.find("tri.x"), 5, "gone.x");
+  ASSERT_TRUE(load(text)) << printed;
+  testing::internal::CaptureStderr();
+  demo->prepare();
+  const std::string messages = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(demo->preparing);
+  EXPECT_NE(messages.find("Error: Error loading mesh"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("main.demo: error: PRT pool entry 'lit': its mesh 'gone.x' cannot be loaded"),
+            std::string::npos)
+      << messages;
 }
 
 TEST_F(TimelineTest, TagOverrides) {

@@ -36,3 +36,5 @@ void GlslSource::line(std::string_view text) {
 std::string GlslSource::text() const {
   return "#version 330 core\n" + declarations_ + "void main() {\n" + body_ + "}\n";
 }
+
+std::string GlslSource::declarationsText() const { return declarations_; }

@@ -19,6 +19,7 @@ class GlslSource {
   void uniform(std::string_view type, std::string_view name, int arraySize = 0);
   void line(std::string_view text);  // a line of main()
   std::string text() const;
+  std::string declarationsText() const;  // without the version line and main()
 
  private:
   std::vector<std::string>& uniformNames_;

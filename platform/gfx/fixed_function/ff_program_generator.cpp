@@ -191,3 +191,30 @@ FixedFunctionProgram generateFixedFunctionProgram(const FixedFunctionKey& key) {
   program.fragmentSource = fragmentSource(key, cascade, program);
   return program;
 }
+
+std::string fixedFunctionHandOver(const FixedFunctionKey& key) {
+  std::vector<std::string> uniforms;
+  GlslSource source(uniforms);
+  const std::vector<ResolvedStage> cascade = resolveStageCascade(key);
+  declareFixedFunctionVaryings(key, cascade, source, "out");
+  std::string body = "void ff_handOver(vec4 clip) {\n"
+                     "  ff_vDiffuse = ff_oDiffuse;\n"
+                     "  ff_vSpecular = ff_oSpecular;\n";
+  for (const ResolvedStage& stage : cascade)
+    if (stage.textureType != FixedFunctionTextureType::None)
+      body += "  ff_vTexCoord" + std::to_string(stage.index) + " = ff_oTexCoord[" +
+              std::to_string(key.stages[stage.index].texCoordIndex & 7) + "];\n";
+  switch (fogSourceFor(key)) {
+    case FogSource::None:
+      break;
+    case FogSource::Table:
+      source.uniform("vec4", "ff_FogParams");
+      body += "  ff_vFog = ff_FogParams.w != 0.0 ? clip.z : abs(clip.w);\n";
+      break;
+    default:
+      body += "  ff_vFog = ff_oFog;\n";
+      break;
+  }
+  source.declare(body + "}");
+  return source.declarationsText();
+}

@@ -82,3 +82,13 @@ struct FixedFunctionProgram {
 };
 
 FixedFunctionProgram generateFixedFunctionProgram(const FixedFunctionKey& key);
+
+// What a vertex program of the program hook needs to feed the generated pixel stage of `key`
+// (the `fragmentSource` above): the varyings that stage reads and
+//   void ff_handOver(vec4 clip)
+// which fills them from the globals the vertex program writes,
+//   vec4 ff_oDiffuse, ff_oSpecular, ff_oTexCoord[8]; float ff_oFog;
+// the way the pipeline routes a vertex shader's outputs: stage n reads the output set its
+// TEXCOORDINDEX names; table fog reads the clip position's depth (or w under a perspective
+// projection), other fog the written fog value.
+std::string fixedFunctionHandOver(const FixedFunctionKey& key);

@@ -62,7 +62,7 @@ TEST(EffectSource, ReadsTechniquesPassesAndStateValues) {
   ASSERT_EQ(states.size(), 9u);  // the second CullMode replaces the first
   EXPECT_TRUE(states[0].isShader);
   EXPECT_EQ(states[0].shader.profile, "ps_2_0");
-  EXPECT_EQ(states[0].shader.arguments, (std::vector<float>{2, -1}));
+  EXPECT_EQ(states[0].shader.arguments, (std::vector<std::vector<float>>{{2}, {-1}}));
   EXPECT_TRUE(states[1].isNull);
   EXPECT_EQ(states[2].value.op, fx::Expr::Op::Or);
   EXPECT_EQ(states[3].value.value, std::vector<double>{5});
@@ -84,7 +84,12 @@ TEST(EffectSource, ReportsMalformedTextWithItsLine) {
       {"technique T { pass { ColorOp[9] = Modulate; } }", "index out of range"},
       {"technique T { pass { VertexShader = asm { mov oPos, v0 }; } }", "assembly"},
       {"technique T { pass { Texture[0] = <Missing>; } }", "not a texture parameter"},
-      {"float4 f = float4(1, x, 2);", "literals"},
+      {"float4 f = float4(1, x, 2);", "'x' is not a constant"},
+      {"float a[] ;", "unsized array needs an initialiser"},
+      {"float2 a[] = {1, 2, 3};", "fill whole elements"},
+      {"static const int N = 2; float a[N * 0.25];", "bad array size"},
+      {"VertexShader v[2] = { NULL, NULL }; technique T { pass { VertexShader = (v[2]); } }",
+       "index out of range"},
       {"technique T { pass {", "end of file"},
       {"float a[0];", "array size"},
       {"string s = \"open", "unterminated string"},

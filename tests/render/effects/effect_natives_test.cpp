@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -160,6 +161,31 @@ TEST_F(EffectMethodsTest, MissingOrBrokenFilesGiveInvalidEffects) {
     EXPECT_EQ(effectBegin(fx, passes, 0), 0);
     EXPECT_EQ(passes, 3u);
   }
+}
+
+// Includes come through the store beside the including file, nested; a fault in an included
+// file is reported with that file's name and line.
+TEST_F(EffectMethodsTest, IncludesResolveBesideTheIncludingFile) {
+  std::filesystem::create_directories("incl/deeper");
+  std::ofstream("incl/common.fxh") << "#include \"deeper/more.fxh\"\nfloat Included = HALF;\n";
+  std::ofstream("incl/deeper/more.fxh") << "// more\n#define HALF 0.5\nfloat Deeper = 0.25;\n";
+  EffectHandle fx = load("incl/main.fx", "#include \"common.fxh\"\n");
+  ASSERT_EQ(effectIsValid(&fx), 1);
+  EXPECT_EQ(*fx->effect->GetValuePointer(fx->effect->GetParameterByName(nullptr, "Included")), 0.5f);
+  EXPECT_EQ(*fx->effect->GetValuePointer(fx->effect->GetParameterByName(nullptr, "Deeper")), 0.25f);
+
+  std::ofstream("incl/broken.fxh") << "\nfloat Fine;\ntechnique T { pass { Bogus = 1; } }\n";
+  ::testing::internal::CaptureStderr();
+  EffectHandle broken = load("incl/broken.fx", "\n#include \"broken.fxh\"\n");
+  const std::string report = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(effectIsValid(&broken), 0);
+  EXPECT_NE(report.find("incl\\broken.fxh(3): unknown state 'Bogus'"), std::string::npos) << report;
+
+  ::testing::internal::CaptureStderr();
+  EffectHandle missing = load("incl/missing.fx", "#include \"nowhere.fxh\"\n");
+  const std::string missingReport = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(effectIsValid(&missing), 0);
+  EXPECT_NE(missingReport.find("nowhere.fxh"), std::string::npos) << missingReport;
 }
 
 TEST_F(EffectMethodsTest, TechniquesAreFoundByExactName) {

@@ -3,10 +3,9 @@
 // unbent, they are not.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <filesystem>
 
 #include <cmath>
-#include <filesystem>
 
 #include "core/process_state.h"
 
@@ -25,11 +24,10 @@ TEST(SkinnedMeshPixels, TheBentHalfIsDrawnWhereTheBonesPutIt) {
   device = screen.get();
   RwDatabaseFilesystem store;
   activeStore = &store;
-  // The store reads names under the current folder: a copy of the bar of this process's own.
-  const std::string name = "pixel_bar_" + std::to_string(getpid()) + ".x";
-  std::filesystem::copy_file(
-      std::filesystem::path(std::getenv("QUILL_SOURCE_DIR")) / "tests/platform/mesh/fixtures/bar_txt.x",
-      name, std::filesystem::copy_options::overwrite_existing);
+  // A demo reads only inside its folder: the fixtures' folder is the demo's here.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(std::string(std::getenv("QUILL_SOURCE_DIR")) +
+                                "/tests/platform/mesh/fixtures");
   D3DXMATRIX view, projection, world;
   const D3DXVECTOR3 eye(1, 0.4f, -5), at(1, 0.4f, 0), up(0, 1, 0);
   D3DXMatrixLookAtLH(&view, &eye, &at, &up);
@@ -40,7 +38,8 @@ TEST(SkinnedMeshPixels, TheBentHalfIsDrawnWhereTheBonesPutIt) {
   screen->SetTransform(D3DTS_WORLD, &world);
   screen->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
   screen->BeginScene();
-  SkinnedMeshHandle bar = createSkinnedMeshFromFile(name);
+  SkinnedMeshHandle bar = createSkinnedMeshFromFile("bar_txt.x");
+  std::filesystem::current_path(previous);
   ASSERT_TRUE(bar);
   bar->overloadMaterial = true;  // unlit white: the material plays no part
   bar->overloadTexture = true;
@@ -62,7 +61,6 @@ TEST(SkinnedMeshPixels, TheBentHalfIsDrawnWhereTheBonesPutIt) {
   EXPECT_NE(pixelAt(0.4f, 0), 0u) << "the first half is missing";
   EXPECT_EQ(pixelAt(1.8f, 0), 0u) << "the second half did not bend";
   bar = SkinnedMeshHandle();
-  std::filesystem::remove(name);
   activeStore = nullptr;
   device = nullptr;
 }

@@ -1,0 +1,102 @@
+// The physics example (demos/examples/physics) as a user runs it: the tower of crates replayed
+// from its shipped tower.baked by the real `quill` in a headless folder-mode capture at 2
+// frames a second, once from the start and once from 2 s on.  The checks follow from the
+// example's script: camera at (0, 4, -12) looking along +z with a 45-degree field at 4:3 on
+// 160 × 120, eight unit crates stacked from the ground at x = 0, the top three pushed towards
+// +x at 1 s.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/image/image_decoder.h"
+#include "tests/app/player_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 160, kHeight = 120;
+
+class PhysicsExample : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const char* sourceDir = std::getenv("QUILL_SOURCE_DIR");
+    if (!sourceDir) {
+      setupError_ = "QUILL_SOURCE_DIR is not set (ctest sets it)";
+      return;
+    }
+    const fs::path source = fs::path(sourceDir) / "demos" / "examples" / "physics";
+    run_ = freshFolder("physics_example");
+    for (const char* name : {"main.demo", "tower.scr", "tower.baked"})
+      fs::copy_file(source / name, run_ / name);
+    const std::string assets =
+        (fs::path(sourceDir) / "demos" / "showcase" / "tools" / "make_assets.py").string();
+    if (std::system(("python3 '" + assets + "' '" + run_.string() + "' >/dev/null").c_str()) != 0) {
+      setupError_ = "the showcase's asset generator failed";
+      return;
+    }
+    const std::string mode = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    fromStart_ = runPlayerProcess(run_, {"--capture", "start", "--fps", "2", "--frames", "9",
+                                         "--mode", mode, "main.demo"});
+    fromMiddle_ = runPlayerProcess(run_, {"--capture", "middle", "--fps", "2", "--from", "2",
+                                          "--frames", "5", "--mode", mode, "main.demo"});
+  }
+
+  void SetUp() override {
+    ASSERT_EQ(setupError_, "") << setupError_;
+    ASSERT_EQ(fromStart_.exitCode, 0) << fromStart_.output;
+    ASSERT_EQ(fromMiddle_.exitCode, 0) << fromMiddle_.output;
+  }
+
+  static fs::path framePath(const char* capture, int index) {
+    return run_ / capture / ("frame_0000" + std::to_string(index) + ".png");
+  }
+
+  static ArgbImage frame(int index) {
+    const std::vector<uint8_t> bytes = readFile(framePath("start", index));
+    ArgbImage image;
+    EXPECT_TRUE(decodeImage(bytes.data(), bytes.size(), image));
+    EXPECT_EQ(image.width, kWidth);
+    EXPECT_EQ(image.height, kHeight);
+    return image;
+  }
+
+  // A crate's lit orange rather than the night-blue clear colour (5, 5, 15).
+  static bool isCrate(const ArgbImage& image, int x, int y) {
+    const uint32_t p = image.pixels[size_t(y) * image.width + x];
+    const int r = int(p >> 16 & 255), b = int(p & 255);
+    return r > 40 && r > b + 20;
+  }
+
+  static inline std::string setupError_;
+  static inline fs::path run_;
+  static inline PlayerRun fromStart_, fromMiddle_;
+};
+
+// A point (x, y, z) lands at column (1 + x·k / (4/3)) · 80 − 0.5 and row (1 − (y − 4)·k) · 60
+// − 0.5 with k = cot(22.5°) / (z + 12) = 0.2012 for z = 0: the top crate's centre (0, 7.5) at
+// column 79.5, row 17.3; the bottom crate's (0, 0.5) at row 101.7.
+TEST_F(PhysicsExample, TheTowerStandsAtTheStartAndItsTopIsKnockedOffTowardsPlusX) {
+  const ArgbImage start = frame(0);
+  EXPECT_TRUE(isCrate(start, 80, 19)) << "no top crate at the start";
+  EXPECT_TRUE(isCrate(start, 80, 100)) << "no bottom crate at the start";
+  EXPECT_FALSE(isCrate(start, 100, 100)) << "something beside the tower at the start";
+
+  const ArgbImage end = frame(8);  // 4 s
+  EXPECT_FALSE(isCrate(end, 80, 19)) << "the top crate is still up at 4 s";
+  EXPECT_TRUE(isCrate(end, 80, 100)) << "the bottom crate left its place";
+  int fallen = 0;  // crate pixels on the ground to the right of the tower
+  for (int x = 90; x < kWidth; ++x)
+    for (int y = 90; y < 110; ++y) fallen += isCrate(end, x, y);
+  EXPECT_GT(fallen, 30) << "no crates fell to the right";
+}
+
+TEST_F(PhysicsExample, FramesFromTheMiddleMatchFramesFromTheStart) {
+  // --from 2 at 2 frames a second: its frames 0..4 are the start capture's 4..8.
+  for (int k = 0; k < 5; ++k)
+    EXPECT_EQ(readFile(framePath("middle", k)), readFile(framePath("start", k + 4))) << "frame " << k;
+}
+
+}  // namespace
