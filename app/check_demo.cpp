@@ -266,9 +266,8 @@ int checkDemo(const std::string& path) {
   }
   collectedDiagnostics = nullptr;
   activeStore = nullptr;
-  device->Release();
-  device = nullptr;
-  d3d->Release();
+  // The device stays until the process ends, as in the player: the stores' cached effects are
+  // released with the stores, after this.
 
   size_t errors = loaded ? 0 : 1;
   size_t warnings = 0;
