@@ -160,7 +160,7 @@ void BM_DrawProtocolWithAutomaticParameters(benchmark::State& state) {
     return;
   }
   EffectHandle handle;
-  handle.bind(new EffectData(effect), new int32_t(0), true);
+  handle.bind(new EffectData(effect), newCounterCell(), true);
   const Vertex quad[4] = {{-1, 1, 0.5f, 0xFFFFFFFF, 0, 0},
                           {1, 1, 0.5f, 0xFFFFFFFF, 1, 0},
                           {-1, -1, 0.5f, 0xFFFFFFFF, 0, 1},

@@ -160,7 +160,7 @@ EffectHandle loadBloom() {
   D3DXCreateEffect(scene().device, source.data(), UINT(source.size()), nullptr, nullptr, 0,
                    nullptr, &effect, &errors);
   EffectHandle handle;
-  if (effect != nullptr) handle.bind(new EffectData(effect), new int32_t(0), true);
+  if (effect != nullptr) handle.bind(new EffectData(effect), newCounterCell(), true);
   return handle;
 }
 

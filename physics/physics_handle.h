@@ -58,7 +58,7 @@ using PhysJointHandle = RwSmartPointer<TokaJoint, DeleteDestruct, PhysJointNameF
 template <class Handle, class T>
 Handle makePhysicsHandle(T* object) {
   Handle handle;
-  handle.bind(object, new int32_t(0), true);
+  handle.bind(object, newCounterCell(), true);
   return handle;
 }
 

@@ -13,7 +13,7 @@
 //   activeStore->load(name, handler, tex, 0, missing);   // the store binds it
 //   TextureHandle other = tex;               // shares; counter + 1
 //   if (tex) tex->GetLevelCount();           // object access, null when empty
-// Native creators: `int32_t* cell = new int32_t(0); handle.bind(object, cell, true);`
+// Native creators: `handle.bind(object, newCounterCell(), true);`
 //
 // Counters are plain integers: everything runs on the main thread.  Not here: loading (see
 // rw_database.h) and building objects from bytes (see rw_data_handler.h).
@@ -166,3 +166,8 @@ using RwTextHandle = RwSmartPointerTyped<char>;
 // The handle to a copy of a file's bytes made by RwDataHandler_Raw or RwDataHandler_SoundWav;
 // the bytes are never freed.
 using RwRawHandle = RwSmartPointer<char, NullDestruct, TypeNameFunctor>;
+
+// A counter cell for an object made natively (not through the store): zeroed, and never freed,
+// since the handles' release leaves the cell behind.  The cells stay reachable from one
+// process-wide list.
+int32_t* newCounterCell();

@@ -1,7 +1,6 @@
 #include "render/textures/texture_natives.h"
 
 #include <cstdio>
-#include <deque>
 #include <map>
 #include <vector>
 
@@ -75,12 +74,6 @@ TextureHandle renderTarget(int width, int height, DWORD usage) {
 }
 
 }  // namespace
-
-int32_t* newCounterCell() {
-  static auto* cells = new std::deque<int32_t>;
-  cells->push_back(0);
-  return &cells->back();
-}
 
 bool loadTexture(const std::string& name, TextureHandle& handle) {
   RwDataHandler_Texture handler;

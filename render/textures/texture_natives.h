@@ -29,10 +29,6 @@ VolumeTextureHandle getSharedVolumeTexture(const std::string& name);
 void setSharedCubeTexture(const std::string& name, const CubeTextureHandle& texture);
 CubeTextureHandle getSharedCubeTexture(const std::string& name);
 
-// A counter cell for a natively created texture: zeroed, and never freed, since the handles'
-// release leaves the cell behind.  The cells stay reachable from one process-wide list.
-int32_t* newCounterCell();
-
 // A handle owning a texture made here (not through the store), with a counter cell of its own.
 template <class Handle, class Object>
 Handle ownedHandle(Object* object) {
