@@ -93,7 +93,8 @@ PrtMeshHandle loadMeshFile(const std::string& name) {
 }  // namespace
 
 PrtMeshHandle prtLayoutClone(ID3DXMesh* source) {
-  static std::map<ID3DXMesh*, PrtMeshHandle> clones;
+  // Lives until the process ends, like every resource, so the sources it keeps stay reachable.
+  static auto& clones = *new std::map<ID3DXMesh*, PrtMeshHandle>;
   const auto cached = clones.find(source);
   // A clone carries the weights of the entry computed on it: the cached one is handed out only
   // while nothing else holds it, so a second entry on the same mesh cannot overwrite the first's.
