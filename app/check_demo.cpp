@@ -236,7 +236,7 @@ int checkDemo(const std::string& path) {
   videoSettings.width = 64;
   videoSettings.height = 48;
   videoSettings.fullscreen = false;
-  IDirect3D9* d3d = nullptr;
+  static IDirect3D9* d3d = nullptr;  // kept, like the device, until the process ends
   createPlayerDevice(nullptr, d3d, D3DDEVTYPE_NULLREF);
   std::vector<std::pair<std::string, std::string>> failures;
   ScriptManager manager(scriptInterface());

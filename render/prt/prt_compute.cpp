@@ -79,7 +79,7 @@ bool extractToClone(PRTData& entry) {
 PrtMeshHandle loadMeshFile(const std::string& name) {
   if (name.empty() || activeStore == nullptr) return {};
   RwDataHandler_Raw handler;
-  RwRawHandle bytes;
+  RwSmartPointerTyped<char> bytes;  // owns the copy, freed with the last handle
   std::string missing;
   if (!activeStore->load(name, handler, bytes, 0, missing) || !missing.empty()) return {};
   ID3DXMesh* mesh = nullptr;
