@@ -233,11 +233,14 @@ int checkDemo(const std::string& path) {
   std::vector<Diagnostic> findings;
   collectedDiagnostics = &findings;
   // Effects compile on a device that records its calls and draws nothing: no window is needed.
-  videoSettings.width = 64;
-  videoSettings.height = 48;
-  videoSettings.fullscreen = false;
-  static IDirect3D9* d3d = nullptr;  // kept, like the device, until the process ends
-  createPlayerDevice(nullptr, d3d, D3DDEVTYPE_NULLREF);
+  // One device for the process, kept until it ends, as in the player.
+  static IDirect3D9* d3d = nullptr;
+  if (device == nullptr) {
+    videoSettings.width = 64;
+    videoSettings.height = 48;
+    videoSettings.fullscreen = false;
+    createPlayerDevice(nullptr, d3d, D3DDEVTYPE_NULLREF);
+  }
   std::vector<std::pair<std::string, std::string>> failures;
   ScriptManager manager(scriptInterface());
   manager.collectedCompileErrors = &failures;
