@@ -6,9 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
-
-std::string quoted(const std::string& text) {
+std::string shellQuoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
     if (c == '\'') out += "'\\''";
@@ -17,19 +15,17 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
-}  // namespace
-
 std::string playerCommand(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
-  std::string command = "cd " + quoted(folder.string()) +
+  std::string command = "cd " + shellQuoted(folder.string()) +
                         " && exec env QUILL_NO_MESSAGE_BOXES=1 SDL_AUDIODRIVER=dummy " +
-                        quoted(QUILL_EXECUTABLE);
-  for (const std::string& argument : arguments) command += " " + quoted(argument);
+                        shellQuoted(QUILL_EXECUTABLE);
+  for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
   return command;
 }
 
 PlayerRun runPlayerProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen sh -c " +
-                              quoted(playerCommand(folder, arguments)) + " 2>&1 </dev/null";
+                              shellQuoted(playerCommand(folder, arguments)) + " 2>&1 </dev/null";
 
   PlayerRun run;
   std::FILE* pipe = popen(command.c_str(), "r");

@@ -17,6 +17,9 @@ std::string playerCommand(const std::filesystem::path& folder, const std::vector
 
 PlayerRun runPlayerProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
 
+// `text` as one argument of a shell command line.
+std::string shellQuoted(const std::string& text);
+
 // A fresh, empty folder for one test under the test's working directory.
 std::filesystem::path freshFolder(const std::string& name);
 

@@ -21,6 +21,7 @@
 #include "render/fonts/glyph_layout.h"
 #include "render/fonts/mini_reader.h"
 #include "render/geometry/sprite_basis.h"
+#include "tests/app/example_demo.h"
 #include "tests/app/player_process.h"
 
 namespace {
@@ -41,20 +42,14 @@ struct Box {
 class FontsExample : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* sourceDir = std::getenv("QUILL_SOURCE_DIR");
-    if (sourceDir == nullptr) {
-      setupError_ = "QUILL_SOURCE_DIR is not set (ctest sets it)";
+    ExampleDemo demo("fonts", "fonts_example", {"main.demo", "text.scr"});
+    if (!demo.runCommand("sh " + shellQuoted((demo.source / "make_assets.sh").string()) + " " +
+                             shellQuoted(QUILL_FONT_TOOL) + " " + shellQuoted(demo.folder.string()),
+                         "make_assets.sh")) {
+      setupError_ = demo.error;
       return;
     }
-    const fs::path source = fs::path(sourceDir) / "demos" / "examples" / "fonts";
-    run_ = freshFolder("fonts_example");
-    for (const char* name : {"main.demo", "text.scr"}) fs::copy_file(source / name, run_ / name);
-    const std::string bake = "sh '" + (source / "make_assets.sh").string() + "' '" +
-                             QUILL_FONT_TOOL + "' '" + run_.string() + "' >/dev/null";
-    if (std::system(bake.c_str()) != 0) {
-      setupError_ = "the example's make_assets.sh failed";
-      return;
-    }
+    run_ = demo.folder;
     player_ = runPlayerProcess(run_, {"--capture", "frames", "--frames", "2", "--mode",
                                       std::to_string(kWidth) + "x" + std::to_string(kHeight),
                                       "main.demo"});

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/image/image_decoder.h"
+#include "tests/app/example_demo.h"
 #include "tests/app/player_process.h"
 
 namespace {
@@ -59,19 +60,12 @@ struct Rgb {
 class ParticlesExample : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* sourceDir = std::getenv("QUILL_SOURCE_DIR");
-    if (sourceDir == nullptr) {
-      setupError_ = "QUILL_SOURCE_DIR is not set (ctest sets it)";
+    ExampleDemo demo("particles", "particles", {"main.demo", "particles.scr"});
+    if (!demo.runPython(demo.source / "tools" / "make_assets.py")) {
+      setupError_ = demo.error;
       return;
     }
-    const fs::path source = fs::path(sourceDir) / "demos" / "examples" / "particles";
-    const fs::path run = freshFolder("particles");
-    for (const char* name : {"main.demo", "particles.scr"}) fs::copy_file(source / name, run / name);
-    const std::string generator = (source / "tools" / "make_assets.py").string();
-    if (std::system(("python3 '" + generator + "' '" + run.string() + "'").c_str()) != 0) {
-      setupError_ = "the example's generator script failed";
-      return;
-    }
+    const fs::path run = demo.folder;
     frames_ = run / "frames";
     player_ = runPlayerProcess(run, {"--capture", frames_.string(), "--fps", "1", "--frames",
                                      std::to_string(kFrames), "--mode",

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/app/fixture_images.h"  // readPng
+#include "tests/app/example_demo.h"
 #include "tests/app/player_process.h"
 
 namespace {
@@ -32,23 +33,13 @@ constexpr int kGreyLevel = 127;
 class PostExample : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* sourceDir = std::getenv("QUILL_SOURCE_DIR");
-    if (sourceDir == nullptr) {
-      setupError_ = "QUILL_SOURCE_DIR is not set (ctest sets it)";
+    ExampleDemo demo("post", "post_example");
+    if (!demo.runPython(demo.source / "tools" / "make_assets.py")) {
+      setupError_ = demo.error;
       return;
     }
-    const fs::path source = fs::path(sourceDir) / "demos" / "examples" / "post";
-    const fs::path demo = freshFolder("post_example");
-    for (const fs::directory_entry& entry : fs::directory_iterator(source))
-      if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
-        fs::copy_file(entry.path(), demo / entry.path().filename());
-    const std::string generator = (source / "tools" / "make_assets.py").string();
-    if (std::system(("python3 '" + generator + "' '" + demo.string() + "'").c_str()) != 0) {
-      setupError_ = "make_assets.py failed";
-      return;
-    }
-    frames_ = demo / "frames";
-    player_ = runPlayerProcess(demo, {"--capture", frames_.string(), "--fps", "10", "--frames",
+    frames_ = demo.folder / "frames";
+    player_ = runPlayerProcess(demo.folder, {"--capture", frames_.string(), "--fps", "10", "--frames",
                                       "100", "--mode", "320x240", "main.demo"});
   }
 

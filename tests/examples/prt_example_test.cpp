@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/image/image_decoder.h"
+#include "tests/app/example_demo.h"
 #include "tests/app/player_process.h"
 
 namespace {
@@ -23,25 +24,15 @@ constexpr int kHeight = 72;
 class PrtExample : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* sourceDir = std::getenv("QUILL_SOURCE_DIR");
-    if (sourceDir == nullptr) {
-      setupError_ = "QUILL_SOURCE_DIR is not set (ctest sets it)";
-      return;
-    }
-    const fs::path source = fs::path(sourceDir) / "demos" / "examples" / "prt";
-    const fs::path run = freshFolder("prt_example");
-    data_ = run / "data";
-    fs::create_directories(data_);
-    for (const fs::directory_entry& entry : fs::directory_iterator(source))
-      if (entry.is_regular_file()) fs::copy_file(entry.path(), data_ / entry.path().filename());
+    ExampleDemo demo("prt", "prt_example", {}, "data");
     // Its mesh from its own generator; the start-up pictures from the showcase's.
-    const fs::path pictures = fs::path(sourceDir) / "demos" / "showcase" / "tools" / "make_assets.py";
-    if (std::system(("python3 '" + (source / "tools" / "make_meshes.py").string() + "' '" +
-                     data_.string() + "'").c_str()) != 0 ||
-        std::system(("python3 '" + pictures.string() + "' '" + data_.string() + "' >/dev/null").c_str()) != 0) {
-      setupError_ = "the example's generator scripts failed";
+    if (!demo.runPython(demo.source / "tools" / "make_meshes.py") ||
+        !demo.runPython(demo.showcasePictures())) {
+      setupError_ = demo.error;
       return;
     }
+    data_ = demo.folder;
+    const fs::path run = demo.root;
     for (const char* name : {"first", "second"}) {
       const PlayerRun player = runPlayerProcess(
           data_, {"--capture", (run / name).string(), "--fps", "4", "--frames", std::to_string(kFrames),

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/image/image_decoder.h"
+#include "tests/app/example_demo.h"
 #include "tests/app/player_process.h"
 
 namespace {
@@ -22,21 +23,12 @@ constexpr int kWidth = 160, kHeight = 120;
 class PhysicsExample : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* sourceDir = std::getenv("QUILL_SOURCE_DIR");
-    if (!sourceDir) {
-      setupError_ = "QUILL_SOURCE_DIR is not set (ctest sets it)";
+    ExampleDemo demo("physics", "physics_example", {"main.demo", "tower.scr", "tower.baked"});
+    if (!demo.runPython(demo.showcasePictures())) {
+      setupError_ = demo.error;
       return;
     }
-    const fs::path source = fs::path(sourceDir) / "demos" / "examples" / "physics";
-    run_ = freshFolder("physics_example");
-    for (const char* name : {"main.demo", "tower.scr", "tower.baked"})
-      fs::copy_file(source / name, run_ / name);
-    const std::string assets =
-        (fs::path(sourceDir) / "demos" / "showcase" / "tools" / "make_assets.py").string();
-    if (std::system(("python3 '" + assets + "' '" + run_.string() + "' >/dev/null").c_str()) != 0) {
-      setupError_ = "the showcase's asset generator failed";
-      return;
-    }
+    run_ = demo.folder;
     const std::string mode = std::to_string(kWidth) + "x" + std::to_string(kHeight);
     fromStart_ = runPlayerProcess(run_, {"--capture", "start", "--fps", "2", "--frames", "9",
                                          "--mode", mode, "main.demo"});

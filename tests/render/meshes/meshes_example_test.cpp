@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/image/image_decoder.h"
+#include "tests/app/example_demo.h"
 #include "tests/app/player_process.h"
 
 namespace {
@@ -28,23 +29,13 @@ struct Rgb {
 class MeshesExample : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* sourceDir = std::getenv("QUILL_SOURCE_DIR");
-    if (!sourceDir) {
-      setupError_ = "QUILL_SOURCE_DIR is not set (ctest sets it)";
+    ExampleDemo demo("meshes", "meshes_example", {"main.demo", "blob.scr", "title.scr", "worm.scr"});
+    if (!demo.runPython(demo.source / "tools" / "make_meshes.py") ||
+        !demo.runPython(demo.showcasePictures())) {
+      setupError_ = demo.error;
       return;
     }
-    const fs::path source = fs::path(sourceDir) / "demos" / "examples" / "meshes";
-    const fs::path run = freshFolder("meshes_example");
-    for (const char* name : {"main.demo", "blob.scr", "title.scr", "worm.scr"})
-      fs::copy_file(source / name, run / name);
-    const std::string assets =
-        (fs::path(sourceDir) / "demos" / "showcase" / "tools" / "make_assets.py").string();
-    if (std::system(("python3 '" + (source / "tools" / "make_meshes.py").string() + "' '" +
-                     run.string() + "'").c_str()) != 0 ||
-        std::system(("python3 '" + assets + "' '" + run.string() + "' >/dev/null").c_str()) != 0) {
-      setupError_ = "the example's generator scripts failed";
-      return;
-    }
+    const fs::path run = demo.folder;
     player_ = runPlayerProcess(run, {"--capture", "frames", "--fps", "2", "--frames", "3", "--mode",
                                      std::to_string(kWidth) + "x" + std::to_string(kHeight),
                                      "main.demo"});
