@@ -3,6 +3,7 @@
 #include "platform/image/image_decoder.h"
 
 #include <climits>
+#include <cstdint>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -13,11 +14,41 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
+namespace {
+
+bool isPnmSpace(uint8_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// stb_image reads the width, height and maximum of a binary PNM header into an int without a bound,
+// so a long run of digits overflows it. This walks the header the way stb_image does and refuses
+// a number it could not hold; a picture with a valid header is left to stb_image as before.
+bool pnmHeaderNumbersFit(const uint8_t* bytes, size_t size) {
+  if (size < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6')) return true;
+  size_t at = 2;
+  for (int field = 0; field < 3; ++field) {
+    for (;;) {
+      while (at < size && isPnmSpace(bytes[at])) ++at;
+      if (at >= size || bytes[at] != '#') break;
+      while (at < size && bytes[at] != '\n' && bytes[at] != '\r') ++at;
+    }
+    int64_t value = 0;
+    for (; at < size && bytes[at] >= '0' && bytes[at] <= '9'; ++at) {
+      value = value * 10 + (bytes[at] - '0');
+      if (value > INT_MAX / 10) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool decodeImage(const void* data, size_t size, ArgbImage& out) {
   out = ArgbImage{};
   if (data == nullptr || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
   const auto* bytes = static_cast<const stbi_uc*>(data);
   const int length = static_cast<int>(size);
+  if (!pnmHeaderNumbersFit(bytes, size)) return false;
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return false;
   if (width <= 0 || height <= 0 || width > kMaxImageEdge || height > kMaxImageEdge) return false;

@@ -1,6 +1,7 @@
 // Picture decoding into ARGB words, and the resizing and mip halving of textures made from them.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/image/image_decoder.h"
@@ -41,6 +42,19 @@ TEST(ImageDecoder, RefusesWhatIsNoPicture) {
   stbi_write_png_to_func(appendBytes, &png, 1, 1, 4, rgba, 4);
   EXPECT_FALSE(decodeImage(png.data(), png.size() / 2, image));
   EXPECT_TRUE(image.pixels.empty());
+}
+
+TEST(ImageDecoder, PnmHeadersDecodeUnlessANumberOverflows) {
+  ArgbImage image;
+  // A 2 × 1 grey map with a comment in its header.
+  const std::string grey = std::string("P5 # made by hand\n2 1\n255\n") + "\x10\xF0";
+  ASSERT_TRUE(decodeImage(grey.data(), grey.size(), image));
+  EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFF101010, 0xFFF0F0F0}));
+  // A width of 24 digits would overflow the reader's int.
+  const std::string huge = "P5555555555555555555555555NwT\x07\x89PNw\xAF\xF8" "a";
+  EXPECT_FALSE(decodeImage(huge.data(), huge.size(), image));
+  const std::string hugeMax = "P6 1 1 99999999999\n\x01\x02\x03";
+  EXPECT_FALSE(decodeImage(hugeMax.data(), hugeMax.size(), image));
 }
 
 TEST(ImageResample, HalvingAveragesTwoByTwoRounded) {
