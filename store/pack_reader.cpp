@@ -53,17 +53,25 @@ uint32_t littleEndian32(const uint8_t* bytes) {
 // size up front.  False when the data ends before `size` bytes.
 constexpr size_t BLOCK_GROWTH_STEP = size_t{1} << 20;
 
+// Grows `buffer`, whose first `filled` bytes are kept, toward `size` bytes: its new capacity,
+// or 0 when memory ran out.
+size_t growToward(PackBuffer& buffer, size_t filled, uint32_t size) {
+  const size_t capacity = std::min<size_t>(size, filled + std::max(filled, BLOCK_GROWTH_STEP));
+  auto* grown = static_cast<uint8_t*>(std::realloc(buffer.bytes.get(), capacity));
+  if (!grown) return 0;
+  buffer.bytes.release();
+  buffer.bytes.reset(grown);
+  return capacity;
+}
+
 bool readBlock(gzFile file, uint32_t size, PackBuffer& block) {
   block.bytes.reset();
   block.size = 0;
   size_t filled = 0;
   while (filled < size) {
-    const size_t capacity = std::min<size_t>(size, filled + std::max(filled, BLOCK_GROWTH_STEP));
-    auto* grown = static_cast<uint8_t*>(std::realloc(block.bytes.get(), capacity));
-    if (!grown) return false;
-    block.bytes.release();
-    block.bytes.reset(grown);
-    const size_t got = readUpTo(file, grown + filled, capacity - filled);
+    const size_t capacity = growToward(block, filled, size);
+    if (capacity == 0) return false;
+    const size_t got = readUpTo(file, block.bytes.get() + filled, capacity - filled);
     filled += got;
     if (filled < capacity) return false;
   }
@@ -92,9 +100,51 @@ void unscrambleBlock(uint8_t* block, size_t size) {
     block[i] = static_cast<uint8_t>((block[i] ^ PACK_SCRAMBLE_KEY) - i - PACK_SCRAMBLE_OFFSET);
 }
 
+namespace {
+
+// Matches never reach back past what is decoded, so the dictionary need not hold more than
+// unpackedSize bytes; it starts at most this large and grows only while a stream really decodes
+// past it.
+constexpr uint32_t LZMA_FIRST_DICTIONARY = uint32_t{1} << 24;
+constexpr uint64_t LZMA_DICTIONARY_GROWTH = 16;
+
+// One decoding of the raw stream with a dictionary of options.dict_size bytes into `content`,
+// whose buffer grows with what really decodes rather than with the header's claim.  The bytes
+// decoded; `result` is what liblzma last said.  No end marker is required: decoding stops as
+// soon as unpackedSize bytes are out.
+uint64_t decodeLzmaStream(const uint8_t* packed, uint32_t packedSize, uint32_t unpackedSize,
+                          lzma_options_lzma options, PackBuffer& content, lzma_ret& result) {
+  const lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+  lzma_stream stream = LZMA_STREAM_INIT;
+  result = lzma_raw_decoder(&stream, filters);
+  if (result != LZMA_OK) return 0;
+  stream.next_in = packed;
+  stream.avail_in = packedSize;
+  size_t capacity = 0;
+  while (result == LZMA_OK && stream.total_out < unpackedSize) {
+    if (stream.total_out == capacity) {
+      capacity = growToward(content, capacity, unpackedSize);
+      if (capacity == 0) {
+        result = LZMA_MEM_ERROR;
+        break;
+      }
+      stream.next_out = content.bytes.get() + stream.total_out;
+      stream.avail_out = capacity - stream.total_out;
+    }
+    result = lzma_code(&stream, LZMA_FINISH);
+  }
+  const uint64_t decoded = stream.total_out;
+  lzma_end(&stream);
+  return decoded;
+}
+
+}  // namespace
+
 bool decodeLzmaEntry(const uint8_t* block, size_t blockSize, PackBuffer& content, bool& malformed,
                      std::string& error) {
   malformed = true;
+  content.bytes.reset();
+  content.size = 0;
   if (blockSize < PACK_LZMA_HEADER_SIZE) {
     error = "LZMA block shorter than its header";
     return false;
@@ -112,38 +162,40 @@ bool decodeLzmaEntry(const uint8_t* block, size_t blockSize, PackBuffer& content
   malformed = false;
 
   lzma_options_lzma options{};
-  options.dict_size = std::max<uint32_t>(unpackedSize, LZMA_DICT_SIZE_MIN);
   options.lc = littleEndian32(block + 8);
   options.lp = littleEndian32(block + 12);
   options.pb = littleEndian32(block + 16);
-  const lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options},
-                                  {LZMA_VLI_UNKNOWN, nullptr}};
-  lzma_stream stream = LZMA_STREAM_INIT;
-  if (lzma_raw_decoder(&stream, filters) != LZMA_OK) {
-    error = "unsupported LZMA properties lc " + std::to_string(options.lc) + ", lp " +
-            std::to_string(options.lp) + ", pb " + std::to_string(options.pb);
-    return false;
+  uint32_t dictionary = std::clamp(unpackedSize, LZMA_DICT_SIZE_MIN, LZMA_FIRST_DICTIONARY);
+  for (;;) {
+    options.dict_size = dictionary;
+    lzma_ret result = LZMA_OK;
+    const uint64_t decoded = decodeLzmaStream(block + PACK_LZMA_HEADER_SIZE, packedSize,
+                                              unpackedSize, options, content, result);
+    if (result == LZMA_OPTIONS_ERROR || result == LZMA_PROG_ERROR) {
+      error = "unsupported LZMA properties lc " + std::to_string(options.lc) + ", lp " +
+              std::to_string(options.lp) + ", pb " + std::to_string(options.pb);
+      break;
+    }
+    if (result == LZMA_MEM_ERROR) {
+      error = "no memory to decode " + std::to_string(unpackedSize) + " bytes";
+      break;
+    }
+    if (decoded == unpackedSize) {
+      content.size = unpackedSize;
+      return true;
+    }
+    // Only a match reaching past the dictionary calls for a larger one: a stream that ran dry,
+    // ended early or failed inside its dictionary failed for good.
+    if (result != LZMA_DATA_ERROR || decoded < dictionary || dictionary >= unpackedSize) {
+      error = "LZMA stream decodes to " + std::to_string(decoded) + " of " +
+              std::to_string(unpackedSize) + " bytes";
+      break;
+    }
+    dictionary = static_cast<uint32_t>(
+        std::min<uint64_t>(unpackedSize, dictionary * LZMA_DICTIONARY_GROWTH));
   }
-
-  content.bytes.reset(static_cast<uint8_t*>(std::malloc(std::max<uint32_t>(unpackedSize, 1))));
-  content.size = unpackedSize;
-  stream.next_in = block + PACK_LZMA_HEADER_SIZE;
-  stream.avail_in = packedSize;
-  stream.next_out = content.bytes.get();
-  stream.avail_out = unpackedSize;
-  // No end marker is required: decoding stops as soon as unpackedSize bytes are out.
-  lzma_ret result = LZMA_OK;
-  while (result == LZMA_OK && stream.avail_out > 0) result = lzma_code(&stream, LZMA_FINISH);
-  const uint64_t decoded = stream.total_out;
-  lzma_end(&stream);
-  if (decoded != unpackedSize) {
-    error = "LZMA stream decodes to " + std::to_string(decoded) + " of " +
-            std::to_string(unpackedSize) + " bytes";
-    content.bytes.reset();
-    content.size = 0;
-    return false;
-  }
-  return true;
+  content.bytes.reset();
+  return false;
 }
 
 bool hasPackMagic(const std::string& path) {

@@ -3,7 +3,10 @@
 #include "store/pack_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <set>
 
 #include "tests/store/pack_test_support.h"
@@ -142,6 +145,54 @@ TEST_F(PackReaderTest, ADecodingFailureIsReportedWithTheEntryName) {
   EXPECT_FALSE(read(packBytes({{"scene.as.7ztmp", corrupt}})));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("scene.as"), std::string::npos);
   EXPECT_TRUE(pack.content.empty());
+}
+
+// Decodes `block` with the process's data size limited to what it is now plus 256 MiB (the
+// sanitizers' shadow counts in it too); ends the process with 0 when decoding failed as a
+// stream that ran dry, never as a header fault.
+[[noreturn]] void decodeRunningDryWithLimitedMemory(const std::string& block) {
+  std::ifstream status("/proc/self/status");
+  std::string field;
+  rlim_t kilobytes = 0;
+  while (status >> field && field != "VmData:") {}
+  status >> kilobytes;
+  const rlim_t limit = (kilobytes << 10) + (rlim_t{256} << 20);
+  const rlimit data{limit, limit};
+  setrlimit(RLIMIT_DATA, &data);
+  PackBuffer content;
+  bool malformed = true;
+  std::string error;
+  const bool decoded = decodeLzmaEntry(reinterpret_cast<const uint8_t*>(block.data()),
+                                       block.size(), content, malformed, error);
+  std::exit(!decoded && !malformed && error.find("bytes") != std::string::npos ? 0 : 1);
+}
+
+// An entry's unpacked size is the header's claim.  A stream of zeros is valid LZMA that decodes
+// to a few megabytes and then runs dry; its header may claim 4 GiB, the most its packed size
+// allows, and decoding it must then cost what it decodes to, not what it claims.
+TEST(LzmaEntry, AClaimedSizeTheStreamDoesNotReachCostsOnlyWhatItDecodes) {
+  const uint32_t packedSize = 0xFFFFFFFFu / 16384;
+  EXPECT_EXIT(decodeRunningDryWithLimitedMemory(lzmaHeader(packedSize, 0xFFFFFFFFu, 3, 0, 2) +
+                                                std::string(packedSize, '\0')),
+              testing::ExitedWithCode(0), "");
+}
+
+// An encoder's dictionary may be as large as the content; here a match reaches back past 16 MiB.
+TEST(LzmaEntry, MatchesReachAsFarBackAsTheContentIsLong) {
+  std::string far(1 << 16, '\0');
+  uint32_t noise = 1;
+  for (char& c : far) c = static_cast<char>((noise = noise * 1664525u + 1013904223u) >> 24);
+  const std::string content = far + std::string(1 << 24, '\0') + far;
+  PackWriteOptions options;
+  options.preset = 8;
+  std::vector<uint8_t> block;
+  ASSERT_TRUE(encodeLzmaEntry(reinterpret_cast<const uint8_t*>(content.data()), content.size(),
+                              options, block));
+  PackBuffer decoded;
+  bool malformed = true;
+  std::string error;
+  ASSERT_TRUE(decodeLzmaEntry(block.data(), block.size(), decoded, malformed, error)) << error;
+  EXPECT_TRUE(std::string(reinterpret_cast<const char*>(decoded.data()), decoded.size) == content);
 }
 
 TEST_F(PackReaderTest, AGzipStreamThatEndsEarlyKeepsTheEntriesBeforeTheCut) {
