@@ -2,8 +2,10 @@
 // copy of stb_image without symbol clashes.
 #include "platform/image/image_decoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -41,6 +43,56 @@ bool pnmHeaderNumbersFit(const uint8_t* bytes, size_t size) {
   return true;
 }
 
+// The position after the line that starts at `at` (its line feed included).
+size_t afterLine(const uint8_t* bytes, size_t size, size_t at) {
+  while (at < size && bytes[at] != '\n') ++at;
+  return at < size ? at + 1 : size;
+}
+
+// stb_image fills a run-length scanline of a Radiance picture until the line is full, so a
+// literal run of length zero (which is also what the end of the data reads as) repeats forever.
+// This walks the header and the scanlines the way stb_image does and refuses such a picture;
+// other faults are left to stb_image, which reports them.
+bool hdrScanlinesEnd(const uint8_t* bytes, size_t size, int width, int height) {
+  const auto startsWith = [&](const char* magic) {
+    const size_t length = std::strlen(magic);
+    return size >= length && std::memcmp(bytes, magic, length) == 0;
+  };
+  if (!startsWith("#?RADIANCE\n") && !startsWith("#?RGBE\n")) return true;
+  size_t at = afterLine(bytes, size, 0);
+  // The header's lines end at an empty one (stb_image reads a line starting with a zero byte
+  // as empty too); the size line follows.
+  for (bool empty = false; !empty;) {
+    empty = at >= size || bytes[at] == '\n' || bytes[at] == '\0';
+    at = afterLine(bytes, size, at);
+  }
+  at = afterLine(bytes, size, at);
+  if (width < 8 || width >= 32768) return true;  // flat pixels, read to the end whatever they hold
+  const auto next = [&]() -> int { return at < size ? bytes[at++] : 0; };
+  for (int row = 0; row < height; ++row) {
+    const int c1 = next(), c2 = next(), high = next();
+    if (c1 != 2 || c2 != 2 || (high & 0x80)) return true;  // flat pixels from here on
+    if ((high << 8 | next()) != width) return true;
+    for (int component = 0; component < 4; ++component) {
+      for (int filled = 0; filled < width;) {
+        int count = next();
+        const bool run = count > 128;
+        if (run) {
+          next();
+          count -= 128;
+        } else if (count == 0) {
+          return false;
+        } else {
+          at += std::min<size_t>(static_cast<size_t>(count), size - at);
+        }
+        if (count > width - filled) return true;
+        filled += count;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool decodeImage(const void* data, size_t size, ArgbImage& out) {
@@ -52,6 +104,7 @@ bool decodeImage(const void* data, size_t size, ArgbImage& out) {
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return false;
   if (width <= 0 || height <= 0 || width > kMaxImageEdge || height > kMaxImageEdge) return false;
+  if (!hdrScanlinesEnd(bytes, size, width, height)) return false;
 
   stbi_uc* rgba = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
   if (rgba == nullptr) return false;

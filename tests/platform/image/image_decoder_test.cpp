@@ -57,6 +57,27 @@ TEST(ImageDecoder, PnmHeadersDecodeUnlessANumberOverflows) {
   EXPECT_FALSE(decodeImage(hugeMax.data(), hugeMax.size(), image));
 }
 
+// Radiance pictures, 8 × 1, each colour component a run-length scanline.  RGBE (128, 0, 0, 129) is
+// red 128 · 2^(129 - 136) = 1.0, which is 255 after the gamma.
+TEST(ImageDecoder, RunLengthRadianceDecodesUnlessALiteralRunIsEmpty) {
+  const std::string header = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 8\n";
+  const std::string scanline = std::string("\x02\x02\x00\x08", 4);
+  const std::string red = std::string("\x88\x80", 2);                  // a run of 8 × 128
+  const std::string none = std::string(1, '\x08') + std::string(8, '\0');  // 8 literal zeros
+  const std::string exponent = std::string("\x88\x81", 2);
+  ArgbImage image;
+  const std::string good = header + scanline + red + none + none + exponent;
+  ASSERT_TRUE(decodeImage(good.data(), good.size(), image));
+  EXPECT_EQ(image.pixels, std::vector<uint32_t>(8, 0xFFFF0000));
+
+  // stb_image would wait forever for a literal run of length zero to fill the line; the end of
+  // the data reads as one.
+  for (const std::string& endless :
+       {header + scanline, header + scanline + red + std::string(1, '\0') + none + exponent}) {
+    EXPECT_FALSE(decodeImage(endless.data(), endless.size(), image));
+  }
+}
+
 TEST(ImageResample, HalvingAveragesTwoByTwoRounded) {
   ArgbImage image{2, 2, {0x00000000, 0x00000001, 0x00000001, 0x00000001}};
   ArgbImage half = halveImage(image);
