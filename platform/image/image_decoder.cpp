@@ -1,5 +1,5 @@
-// stb_image behind decodeImage(): compiled static here so other folders may build their own
-// copy of stb_image without symbol clashes.
+// stb_image behind decodeImage() (Photoshop files go to psd_decoder.cpp): compiled static here
+// so other folders may build their own copy of stb_image without symbol clashes.
 #include "platform/image/image_decoder.h"
 
 #include <algorithm>
@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/image/psd_decoder.h"
+
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
+#define STBI_NO_PSD  // psd_decoder.cpp reads those
 #define STBI_MAX_DIMENSIONS kMaxImageEdge
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -100,6 +103,7 @@ bool decodeImage(const void* data, size_t size, ArgbImage& out) {
   if (data == nullptr || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
   const auto* bytes = static_cast<const stbi_uc*>(data);
   const int length = static_cast<int>(size);
+  if (isPsd(bytes, size)) return decodePsd(bytes, size, out);
   if (!pnmHeaderNumbersFit(bytes, size)) return false;
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return false;

@@ -78,6 +78,45 @@ TEST(ImageDecoder, RunLengthRadianceDecodesUnlessALiteralRunIsEmpty) {
   }
 }
 
+// A Photoshop file of RGB channels with `planes` as its picture data after the compression word.
+std::string psdFile(uint16_t channels, uint16_t depth, uint16_t compression,
+                    const std::string& planes) {
+  const auto u16 = [](uint16_t v) { return std::string{char(v >> 8), char(v & 0xFF)}; };
+  const auto u32 = [&](uint32_t v) { return u16(uint16_t(v >> 16)) + u16(uint16_t(v)); };
+  return "8BPS" + u16(1) + std::string(6, '\0') + u16(channels) + u32(1) + u32(2) + u16(depth) +
+         u16(3) + u32(0) + u32(4) + "8BIM" + u32(0) + u16(compression) + planes;
+}
+
+// A 2 × 1 picture: opaque red, then (255, 128, 0) at alpha 128 stored blended over white, which
+// comes back as c / a + 255 (1 - 1 / a) with a = 128 / 255: 255, 1.99 → 1, and -253 → 0, since
+// no blend over white is that dark.
+TEST(ImageDecoder, PhotoshopChannelsRawOrPackedAndTakenOffTheWhiteMatte) {
+  const std::vector<uint32_t> expected{0xFFFF0000, 0x80FF0100};
+  const std::string raw = psdFile(4, 8, 0, std::string("\xFF\xFF\x00\x80\x00\x00\xFF\x80", 8));
+  // Row lengths (unused), then red as a repeat, green as literals, blue as a no-op and a repeat,
+  // alpha as literals.
+  const std::string packed = psdFile(
+      4, 8, 1, std::string(8, '\0') + std::string("\xFF\xFF\x01\x00\x80\x80\xFF\x00\x01\xFF\x80", 11));
+  // Sixteen bits a sample, of which the high byte counts.
+  const std::string wide = psdFile(
+      4, 16, 0, std::string("\xFF\x01\xFF\x02\x00\x03\x80\x04\x00\x05\x00\x06\xFF\x07\x80\x08", 16));
+  ArgbImage image;
+  for (const std::string& file : {raw, packed, wide}) {
+    ASSERT_TRUE(decodeImage(file.data(), file.size(), image));
+    EXPECT_EQ(image.width, 2);
+    EXPECT_EQ(image.pixels, expected);
+  }
+  // Without an alpha channel the picture is opaque; missing colours are 0.
+  const std::string redOnly = psdFile(1, 8, 0, "\x10\x20");
+  ASSERT_TRUE(decodeImage(redOnly.data(), redOnly.size(), image));
+  EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFF100000, 0xFF200000}));
+
+  const std::string overfilled = psdFile(1, 8, 1, std::string(2, '\0') + "\xFD\x01");  // 4 of 2
+  for (const std::string& broken :
+       {raw.substr(0, raw.size() - 1), packed.substr(0, packed.size() - 1), overfilled})
+    EXPECT_FALSE(decodeImage(broken.data(), broken.size(), image));
+}
+
 TEST(ImageResample, HalvingAveragesTwoByTwoRounded) {
   ArgbImage image{2, 2, {0x00000000, 0x00000001, 0x00000001, 0x00000001}};
   ArgbImage half = halveImage(image);
