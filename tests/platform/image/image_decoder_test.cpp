@@ -78,6 +78,25 @@ TEST(ImageDecoder, RunLengthRadianceDecodesUnlessALiteralRunIsEmpty) {
   }
 }
 
+// A Huffman table segment of more than 256 codes would be written past stb_image's table; the
+// same bytes inside another segment are that segment's business.
+TEST(ImageDecoder, JpegHuffmanTablesOfMoreThan256CodesAreRefused) {
+  const uint8_t rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+  std::vector<uint8_t> written;
+  ASSERT_TRUE(stbi_write_jpg_to_func(appendBytes, &written, 2, 2, 3, rgb, 90));
+  const std::string jpeg(written.begin(), written.end());
+  // 2 codes of 15 bits and 255 of 16: a valid code, but 257 of them.
+  std::string counts(14, '\0');
+  counts += "\x02\xFF";
+  const std::string tables = "\xC4\x01\x14\x10" + counts + std::string(257, '\x01');
+  const std::string oversized = jpeg.substr(0, 2) + "\xFF" + tables + jpeg.substr(2);
+  const std::string insideComment = jpeg.substr(0, 2) + "\xFF\xFE\x01\x18\xFF" + tables + jpeg.substr(2);
+  ArgbImage image;
+  EXPECT_TRUE(decodeImage(jpeg.data(), jpeg.size(), image));
+  EXPECT_TRUE(decodeImage(insideComment.data(), insideComment.size(), image));
+  EXPECT_FALSE(decodeImage(oversized.data(), oversized.size(), image));
+}
+
 // A Photoshop file of RGB channels with `planes` as its picture data after the compression word.
 std::string psdFile(uint16_t channels, uint16_t depth, uint16_t compression,
                     const std::string& planes) {

@@ -1,0 +1,133 @@
+// Each check walks the picture the way stb_image reads it, so that it refuses exactly what
+// stb_image would mishandle and lets everything else through.
+#include "platform/image/stb_input_guards.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+bool isPnmSpace(uint8_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// stb_image reads the width, height and maximum of a binary PNM header into an int without a bound,
+// so a long run of digits overflows it. This walks the header the way stb_image does and refuses
+// a number it could not hold; a picture with a valid header is left to stb_image as before.
+bool pnmHeaderNumbersFit(const uint8_t* bytes, size_t size) {
+  if (size < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6')) return true;
+  size_t at = 2;
+  for (int field = 0; field < 3; ++field) {
+    for (;;) {
+      while (at < size && isPnmSpace(bytes[at])) ++at;
+      if (at >= size || bytes[at] != '#') break;
+      while (at < size && bytes[at] != '\n' && bytes[at] != '\r') ++at;
+    }
+    int64_t value = 0;
+    for (; at < size && bytes[at] >= '0' && bytes[at] <= '9'; ++at) {
+      value = value * 10 + (bytes[at] - '0');
+      if (value > INT_MAX / 10) return false;
+    }
+  }
+  return true;
+}
+
+// stb_image builds a Huffman table from a DHT segment's code counts before it checks them, and
+// more than 256 codes write past the table.  This walks the segments the way stb_image finds
+// them (skipping what lies between them, and the data of each scan, up to the end of the
+// picture) and refuses a table with too many codes.
+bool jpegHuffmanTablesFit(const uint8_t* bytes, size_t size) {
+  if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return true;
+  const auto byteAt = [&](size_t at) -> size_t { return at < size ? bytes[at] : 0; };
+  constexpr uint8_t kHuffmanTables = 0xC4, kEndOfPicture = 0xD9;
+  constexpr size_t kMostCodes = 256;
+  size_t at = 2;
+  while (at < size) {
+    if (bytes[at] != 0xFF) {
+      ++at;
+      continue;
+    }
+    while (at < size && bytes[at] == 0xFF) ++at;  // fill bytes
+    const size_t marker = byteAt(at++);
+    if (marker == kEndOfPicture) break;
+    // Stuffed zeros and restart markers inside a scan's data, the rest with a length.
+    if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+    const size_t length = byteAt(at) << 8 | byteAt(at + 1);
+    if (marker != kHuffmanTables) {
+      at += length;
+      continue;
+    }
+    // As stb_image does, tables are read while the segment's length says more are left, each
+    // with its class and number, the code counts of each bit length, and the codes.
+    at += 2;
+    for (int64_t left = int64_t(length) - 2; left > 0 && at < size;) {
+      size_t codes = 0;
+      for (size_t bits = 1; bits <= 16; ++bits) codes += byteAt(at + bits);
+      if (codes > kMostCodes) return false;
+      at += 17 + codes;
+      left -= int64_t(17 + codes);
+    }
+  }
+  return true;
+}
+
+// The position after the line that starts at `at` (its line feed included).
+size_t afterLine(const uint8_t* bytes, size_t size, size_t at) {
+  while (at < size && bytes[at] != '\n') ++at;
+  return at < size ? at + 1 : size;
+}
+
+// stb_image fills a run-length scanline of a Radiance picture until the line is full, so a
+// literal run of length zero (which is also what the end of the data reads as) repeats forever.
+// This walks the header and the scanlines the way stb_image does and refuses such a picture;
+// other faults are left to stb_image, which reports them.
+bool hdrScanlinesEnd(const uint8_t* bytes, size_t size, int width, int height) {
+  const auto startsWith = [&](const char* magic) {
+    const size_t length = std::strlen(magic);
+    return size >= length && std::memcmp(bytes, magic, length) == 0;
+  };
+  if (!startsWith("#?RADIANCE\n") && !startsWith("#?RGBE\n")) return true;
+  size_t at = afterLine(bytes, size, 0);
+  // The header's lines end at an empty one (stb_image reads a line starting with a zero byte
+  // as empty too); the size line follows.
+  for (bool empty = false; !empty;) {
+    empty = at >= size || bytes[at] == '\n' || bytes[at] == '\0';
+    at = afterLine(bytes, size, at);
+  }
+  at = afterLine(bytes, size, at);
+  if (width < 8 || width >= 32768) return true;  // flat pixels, read to the end whatever they hold
+  const auto next = [&]() -> int { return at < size ? bytes[at++] : 0; };
+  for (int row = 0; row < height; ++row) {
+    const int c1 = next(), c2 = next(), high = next();
+    if (c1 != 2 || c2 != 2 || (high & 0x80)) return true;  // flat pixels from here on
+    if ((high << 8 | next()) != width) return true;
+    for (int component = 0; component < 4; ++component) {
+      for (int filled = 0; filled < width;) {
+        int count = next();
+        const bool run = count > 128;
+        if (run) {
+          next();
+          count -= 128;
+        } else if (count == 0) {
+          return false;
+        } else {
+          at += std::min<size_t>(static_cast<size_t>(count), size - at);
+        }
+        if (count > width - filled) return true;
+        filled += count;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool stbReadsHeaderSafely(const uint8_t* bytes, size_t size) {
+  return pnmHeaderNumbersFit(bytes, size) && jpegHuffmanTablesFit(bytes, size);
+}
+
+bool stbReadsPixelsSafely(const uint8_t* bytes, size_t size, int width, int height) {
+  return hdrScanlinesEnd(bytes, size, width, height);
+}
