@@ -12,25 +12,28 @@ bool isPnmSpace(uint8_t c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// stb_image reads the width, height and maximum of a binary PNM header into an int without a bound,
-// so a long run of digits overflows it. This walks the header the way stb_image does and refuses
-// a number it could not hold; a picture with a valid header is left to stb_image as before.
-bool pnmHeaderNumbersFit(const uint8_t* bytes, size_t size) {
+// stb_image reads the width, height and maximum of a binary PNM header into an int without a
+// bound, so a long run of digits overflows it; and it converts the samples of a 16-bit picture
+// (a maximum above 255) to four channels as if they were bytes, writing past its buffer.  This
+// walks the header the way stb_image does and refuses both; 8-bit pictures are left to it.
+bool pnmHeaderFits(const uint8_t* bytes, size_t size) {
   if (size < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6')) return true;
+  constexpr int64_t kLargestByteSample = 255;
   size_t at = 2;
+  int64_t value = 0;
   for (int field = 0; field < 3; ++field) {
     for (;;) {
       while (at < size && isPnmSpace(bytes[at])) ++at;
       if (at >= size || bytes[at] != '#') break;
       while (at < size && bytes[at] != '\n' && bytes[at] != '\r') ++at;
     }
-    int64_t value = 0;
+    value = 0;
     for (; at < size && bytes[at] >= '0' && bytes[at] <= '9'; ++at) {
       value = value * 10 + (bytes[at] - '0');
       if (value > INT_MAX / 10) return false;
     }
   }
-  return true;
+  return value <= kLargestByteSample;
 }
 
 // stb_image builds a Huffman table from a DHT segment's code counts before it checks them, and
@@ -125,7 +128,7 @@ bool hdrScanlinesEnd(const uint8_t* bytes, size_t size, int width, int height) {
 }  // namespace
 
 bool stbReadsHeaderSafely(const uint8_t* bytes, size_t size) {
-  return pnmHeaderNumbersFit(bytes, size) && jpegHuffmanTablesFit(bytes, size);
+  return pnmHeaderFits(bytes, size) && jpegHuffmanTablesFit(bytes, size);
 }
 
 bool stbReadsPixelsSafely(const uint8_t* bytes, size_t size, int width, int height) {

@@ -44,7 +44,7 @@ TEST(ImageDecoder, RefusesWhatIsNoPicture) {
   EXPECT_TRUE(image.pixels.empty());
 }
 
-TEST(ImageDecoder, PnmHeadersDecodeUnlessANumberOverflows) {
+TEST(ImageDecoder, PnmHeadersDecodeUnlessANumberOverflowsOrSamplesAreWide) {
   ArgbImage image;
   // A 2 × 1 grey map with a comment in its header.
   const std::string grey = std::string("P5 # made by hand\n2 1\n255\n") + "\x10\xF0";
@@ -55,6 +55,9 @@ TEST(ImageDecoder, PnmHeadersDecodeUnlessANumberOverflows) {
   EXPECT_FALSE(decodeImage(huge.data(), huge.size(), image));
   const std::string hugeMax = "P6 1 1 99999999999\n\x01\x02\x03";
   EXPECT_FALSE(decodeImage(hugeMax.data(), hugeMax.size(), image));
+  // Samples of 16 bits (a maximum above 255) are refused: stb_image would write past its buffer.
+  const std::string wide = "P5 2 1 256\n" + std::string("\x01\x00\x02\x00", 4);
+  EXPECT_FALSE(decodeImage(wide.data(), wide.size(), image));
 }
 
 // Radiance pictures, 8 × 1, each colour component a run-length scanline.  RGBE (128, 0, 0, 129) is
