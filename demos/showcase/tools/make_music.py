@@ -41,6 +41,10 @@ ECHO_CH = HAT_CH  # the lead's echo only plays where the hi-hat rests (calm)
 PANNING = [0x80, 0x78, 0xA8, 0x80, 0x78, 0x40, 0x80, 0xC0]
 
 KICK, SNARE, HAT, BASS, LEAD, PAD, CRASH, BELL = range(1, 9)
+# The samples' own volumes (0-64): a note without a volume effect plays at its sample's.  The pad's
+# and the bell's are those of their notes on the song's first row, which so keeps its effects free
+# for the panning.
+VOLUMES = {KICK: 64, SNARE: 64, HAT: 30, BASS: 46, LEAD: 48, PAD: 14, CRASH: 48, BELL: 18}
 
 # ProTracker periods, octaves 1 to 3, C to B.
 PERIODS = [
@@ -195,16 +199,16 @@ def instruments():
     bass_pcm, bass_loop, bass_len = bass()
     lead_pcm, lead_loop, lead_len = lead()
     pad_pcm, pad_loop, pad_len = pad(rng)
-    # name, samples, default volume, loop start, loop length (0: none); in instrument order
+    # name, samples, loop start, loop length (0: none); in instrument order
     return [
-        ("kick", faded_end(normalised(kick(rng))), 64, 0, 0),
-        ("snare", faded_end(normalised(snare(rng))), 64, 0, 0),
-        ("closed hi-hat", faded_end(normalised(cymbal(rng, 0.09, 0.5))), 30, 0, 0),
-        ("bass", normalised(bass_pcm), 46, bass_loop, bass_len),
-        ("lead", normalised(lead_pcm), 48, lead_loop, lead_len),
-        ("pad", normalised(pad_pcm), 30, pad_loop, pad_len),
-        ("crash", faded_end(normalised(cymbal(rng, 1.4, 0.8))), 48, 0, 0),
-        ("bell", faded_end(normalised(bell()), 512), 28, 0, 0),
+        ("kick", faded_end(normalised(kick(rng))), 0, 0),
+        ("snare", faded_end(normalised(snare(rng))), 0, 0),
+        ("closed hi-hat", faded_end(normalised(cymbal(rng, 0.09, 0.5))), 0, 0),
+        ("bass", normalised(bass_pcm), bass_loop, bass_len),
+        ("lead", normalised(lead_pcm), lead_loop, lead_len),
+        ("pad", normalised(pad_pcm), pad_loop, pad_len),
+        ("crash", faded_end(normalised(cymbal(rng, 1.4, 0.8))), 0, 0),
+        ("bell", faded_end(normalised(bell()), 512), 0, 0),
     ]
 
 
@@ -221,12 +225,13 @@ class Score:
         return cell[0] is None and cell[2] == 0
 
     def play(self, row, channel, index, instrument, volume=None):
-        """A note; without a volume it plays at the sample's own."""
+        """A note; a set-volume effect only where the volume differs from the sample's own."""
         if not self.free(row, channel):
             raise ValueError(f"row {row} of channel {channel + 1} is taken twice")
         if not 0 <= index < len(PERIODS):
             raise ValueError(f"row {row} of channel {channel + 1}: note {index} is out of range")
-        self.rows[row][channel] = [index, instrument, 0xC if volume is not None else 0, volume or 0]
+        own = volume is None or volume == VOLUMES[instrument]
+        self.rows[row][channel] = [index, instrument] + ([0, 0] if own else [0xC, volume])
 
     def effect(self, row, channel, effect, parameter):
         cell = self.rows[row][channel]
@@ -244,6 +249,9 @@ class Score:
         return bytes(out)
 
     def set_panning(self):
+        taken = [channel + 1 for channel in range(CHANNELS) if self.rows[0][channel][2]]
+        if taken:
+            raise ValueError(f"the first row has no room for the panning of channels {taken}")
         for pattern in range(PATTERNS):
             for channel, pan in enumerate(PANNING):
                 if self.rows[pattern * ROWS][channel][2] == 0:
@@ -399,9 +407,9 @@ def bell_notes(score, bar, rows_and_tones, volume):
 
 def opening(score):
     for bar in range(0, 8):
-        pad_chord(score, bar, [14, 20, 26, 32, 36, 36, 36, 36][bar])  # fades in over the first pattern
+        pad_chord(score, bar, [VOLUMES[PAD], 20, 26, 32, 36, 36, 36, 36][bar])  # fades in over the first pattern
         if bar < 4:
-            bell_notes(score, bar, [(0, 3)], 18)
+            bell_notes(score, bar, [(0, 3)], VOLUMES[BELL])
         else:
             bell_notes(score, bar, [(0, 3), (6, 2), (12, 1)], 18)
             kick_bar(score, bar, HALF_TIME, 26)
@@ -500,10 +508,10 @@ def write_module(path):
     samples = instruments()
     for number in range(31):
         if number < len(samples):
-            name, pcm, volume, loop_start, loop_length = samples[number]
+            name, pcm, loop_start, loop_length = samples[number]
             raw = sample_bytes(pcm)
             header += name.encode().ljust(22, b"\0")
-            header += struct.pack(">HBBHH", len(raw) // 2, 0, volume, loop_start // 2,
+            header += struct.pack(">HBBHH", len(raw) // 2, 0, VOLUMES[number + 1], loop_start // 2,
                                   loop_length // 2 if loop_length else 1)
             data += raw
         else:
