@@ -374,7 +374,8 @@ def hat_bar(score, bar, figure):
 def rising(rows, names, low, high):
     """Snare hits on `rows`, pitched by `names` (toms when low), getting louder from low to high."""
     last = max(len(rows) - 1, 1)
-    return [(row, name, round(low + (high - low) * k / last)) for k, (row, name) in enumerate(zip(rows, names))]
+    return [(row, name, round(low + (high - low) * k / last))
+            for k, (row, name) in enumerate(zip(rows, names))]
 
 
 SIXTEENTHS_OF_BEATS_3_4 = range(8, 16)
@@ -407,11 +408,12 @@ def bell_notes(score, bar, rows_and_tones, volume):
 
 def opening(score):
     for bar in range(0, 8):
-        pad_chord(score, bar, [VOLUMES[PAD], 20, 26, 32, 36, 36, 36, 36][bar])  # fades in over the first pattern
+        # The chords fade in over the first pattern.
+        pad_chord(score, bar, [VOLUMES[PAD], 20, 26, 32, 36, 36, 36, 36][bar])
         if bar < 4:
             bell_notes(score, bar, [(0, 3)], VOLUMES[BELL])
         else:
-            bell_notes(score, bar, [(0, 3), (6, 2), (12, 1)], 18)
+            bell_notes(score, bar, [(0, 3), (6, 2), (12, 1)], VOLUMES[BELL])
             kick_bar(score, bar, HALF_TIME, 26)
 
 
@@ -486,7 +488,8 @@ def compose():
     score = Score()
     opening(score)
     build_up(score)
-    full_band(score, 6, [PHRASE_A, PHRASE_B, PHRASE_A, PHRASE_B_TO_CALM], ["pickup", "toms", "pickup", "toms"])
+    full_band(score, 6, [PHRASE_A, PHRASE_B, PHRASE_A, PHRASE_B_TO_CALM],
+              ["pickup", "toms", "pickup", "toms"])
     calm(score)
     full_band(score, FINALE_KEY, [PHRASE_C, PHRASE_B, PHRASE_C, PHRASE_B_TO_CREDITS],
               ["pickup", "toms", "pickup", "big"])
