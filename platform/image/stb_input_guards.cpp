@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -13,27 +14,30 @@ bool isPnmSpace(uint8_t c) {
 }
 
 // stb_image reads the width, height and maximum of a binary PNM header into an int without a
-// bound, so a long run of digits overflows it; and it converts the samples of a 16-bit picture
-// (a maximum above 255) to four channels as if they were bytes, writing past its buffer.  This
-// walks the header the way stb_image does and refuses both; 8-bit pictures are left to it.
-bool pnmHeaderFits(const uint8_t* bytes, size_t size) {
+// bound, so a long run of digits overflows it; it converts the samples of a 16-bit picture (a
+// maximum above 255) to four channels as if they were bytes, writing past its buffer; and it
+// leaves the pixels of a picture whose data ends early as whatever its buffer held.  This walks
+// the header the way stb_image does and refuses all three; other pictures are left to it.
+bool pnmFits(const uint8_t* bytes, size_t size) {
   if (size < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6')) return true;
   constexpr int64_t kLargestByteSample = 255;
   size_t at = 2;
-  int64_t value = 0;
-  for (int field = 0; field < 3; ++field) {
+  int64_t numbers[3] = {};  // width, height, maximum
+  for (int64_t& value : numbers) {
     for (;;) {
       while (at < size && isPnmSpace(bytes[at])) ++at;
       if (at >= size || bytes[at] != '#') break;
       while (at < size && bytes[at] != '\n' && bytes[at] != '\r') ++at;
     }
-    value = 0;
     for (; at < size && bytes[at] >= '0' && bytes[at] <= '9'; ++at) {
       value = value * 10 + (bytes[at] - '0');
       if (value > INT_MAX / 10) return false;
     }
   }
-  return value <= kLargestByteSample;
+  if (numbers[2] > kLargestByteSample) return false;
+  // The samples follow the one character after the maximum.
+  const int64_t channels = bytes[1] == '6' ? 3 : 1;
+  return int64_t(size) - int64_t(at + 1) >= numbers[0] * numbers[1] * channels;
 }
 
 // stb_image builds a Huffman table from a DHT segment's code counts before it checks them, and
@@ -125,12 +129,49 @@ bool hdrScanlinesEnd(const uint8_t* bytes, size_t size, int width, int height) {
   return true;
 }
 
+// stb_image reads a TGA picture whose data ends early as zeros, or, uncompressed, leaves its
+// pixels as whatever its buffer held.  This finds the pixels where stb_image does (after the
+// picture's id and, for colour-mapped pictures, stb_image's reading of the map) and refuses a
+// picture whose data cannot hold them all.  A TGA has no magic number: stb_image takes as one
+// what its other readers refused and whose header passes the checks below.
+bool tgaHoldsItsPixels(const uint8_t* bytes, size_t size) {
+  constexpr size_t kHeaderBytes = 18;
+  if (size < kHeaderBytes) return true;
+  const auto u16 = [&](size_t at) { return size_t{bytes[at]} | size_t{bytes[at + 1]} << 8; };
+  const auto oneOf = [](size_t value, std::initializer_list<size_t> allowed) {
+    return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
+  };
+  const size_t idLength = bytes[0], mapped = bytes[1], type = bytes[2];
+  const size_t mapStart = u16(3), mapLength = u16(5), mapBits = bytes[7];
+  const size_t width = u16(12), height = u16(14), bits = bytes[16];
+  if (mapped > 1 || width == 0 || height == 0 || !oneOf(bits, {8, 15, 16, 24, 32})) return true;
+  if (mapped == 1 && (!oneOf(type, {1, 9}) || !oneOf(mapBits, {8, 15, 16, 24, 32}) ||
+                      !oneOf(bits, {8, 16})))
+    return true;
+  if (mapped == 0 && !oneOf(type, {2, 3, 10, 11})) return true;
+
+  const size_t pixelBytes = (bits + 7) / 8;
+  size_t at = kHeaderBytes + idLength;
+  if (mapped == 1) at += mapStart + mapLength * ((mapBits + 7) / 8);
+  const size_t pixels = width * height;
+  if (type < 8) return at <= size && (size - at) / pixelBytes >= pixels;
+  // Run-length packets: a count byte, then one pixel repeated or count pixels as they are.
+  for (size_t done = 0; done < pixels;) {
+    if (at >= size) return false;
+    const size_t packet = bytes[at++];
+    const size_t count = (packet & 0x7F) + 1;
+    at += packet & 0x80 ? pixelBytes : count * pixelBytes;
+    done += count;
+  }
+  return at <= size;
+}
+
 }  // namespace
 
 bool stbReadsHeaderSafely(const uint8_t* bytes, size_t size) {
-  return pnmHeaderFits(bytes, size) && jpegHuffmanTablesFit(bytes, size);
+  return pnmFits(bytes, size) && jpegHuffmanTablesFit(bytes, size);
 }
 
 bool stbReadsPixelsSafely(const uint8_t* bytes, size_t size, int width, int height) {
-  return hdrScanlinesEnd(bytes, size, width, height);
+  return hdrScanlinesEnd(bytes, size, width, height) && tgaHoldsItsPixels(bytes, size);
 }

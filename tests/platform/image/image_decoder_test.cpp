@@ -56,8 +56,32 @@ TEST(ImageDecoder, PnmHeadersDecodeUnlessANumberOverflowsOrSamplesAreWide) {
   const std::string hugeMax = "P6 1 1 99999999999\n\x01\x02\x03";
   EXPECT_FALSE(decodeImage(hugeMax.data(), hugeMax.size(), image));
   // Samples of 16 bits (a maximum above 255) are refused: stb_image would write past its buffer.
+  // So are samples that end early, which stb_image would leave as its buffer held them.
   const std::string wide = "P5 2 1 256\n" + std::string("\x01\x00\x02\x00", 4);
-  EXPECT_FALSE(decodeImage(wide.data(), wide.size(), image));
+  for (const std::string& refused : {wide, grey.substr(0, grey.size() - 1)})
+    EXPECT_FALSE(decodeImage(refused.data(), refused.size(), image));
+}
+
+// A 2 × 1 true-colour TGA, blue-green-red bytes, rows bottom up: red, then green.  Uncompressed,
+// or as one literal packet of two pixels and, after it, a packet repeating black (0x80: once).
+TEST(ImageDecoder, TgaPicturesMustHoldEveryPixel) {
+  const std::string header = std::string("\0\0\x02", 3) + std::string(9, '\0') +
+                             std::string("\x02\0\x01\0\x18\0", 6);
+  const std::string raw = header + std::string("\0\0\xFF\0\xFF\0", 6);
+  std::string packed = header + std::string("\x01\0\0\xFF\0\xFF\0", 7);
+  packed[2] = '\x0A';
+  ArgbImage image;
+  for (const std::string& tga : {raw, packed}) {
+    ASSERT_TRUE(decodeImage(tga.data(), tga.size(), image));
+    EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00}));
+    const std::string cut = tga.substr(0, tga.size() - 1);
+    EXPECT_FALSE(decodeImage(cut.data(), cut.size(), image));
+  }
+  // 4112 × 4112 pixels claimed by a few bytes of one run-length packet.
+  std::string claim = header + std::string("\xFF\0\0\0", 4);
+  claim[2] = '\x0A';
+  claim[12] = claim[13] = claim[14] = claim[15] = '\x10';
+  EXPECT_FALSE(decodeImage(claim.data(), claim.size(), image));
 }
 
 // Radiance pictures, 8 × 1, each colour component a run-length scanline.  RGBE (128, 0, 0, 129) is
