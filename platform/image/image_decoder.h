@@ -1,6 +1,8 @@
 // Decodes the picture formats textures are made from (JPG, PNG, TGA, BMP, GIF, PSD, HDR) into
 // 32-bit ARGB words, rows top to bottom.  DDS files are not handled here: dds_reader.h reads them.
-// HDR pictures arrive tone-mapped to 8 bits per channel.
+// HDR pictures arrive tone-mapped to 8 bits per channel.  Uncompressed pictures (TGA, BMP, PNM,
+// PSD) and run-length TGA and PSD pictures whose data ends before their last pixel are refused,
+// as are binary PNM pictures of 16-bit samples.
 //
 // Use:
 //   ArgbImage picture;

@@ -166,6 +166,23 @@ bool tgaHoldsItsPixels(const uint8_t* bytes, size_t size) {
   return at <= size;
 }
 
+// stb_image reads the missing rows of a BMP picture whose data ends early as zeros.  The rows
+// start at the header's pixel offset, each padded to four bytes (the last may lack its padding).
+bool bmpHoldsItsPixels(const uint8_t* bytes, size_t size, int width, int height) {
+  constexpr size_t kCoreHeaderBytes = 12;
+  if (size < 30 || bytes[0] != 'B' || bytes[1] != 'M') return true;
+  const auto u32 = [&](size_t at) {
+    return uint64_t{bytes[at]} | uint64_t{bytes[at + 1]} << 8 | uint64_t{bytes[at + 2]} << 16 |
+           uint64_t{bytes[at + 3]} << 24;
+  };
+  const uint64_t offset = u32(10), headerBytes = u32(14);
+  const size_t bitsAt = headerBytes == kCoreHeaderBytes ? 24 : 28;
+  const uint64_t bits = bytes[bitsAt] | bytes[bitsAt + 1] << 8;
+  const uint64_t rowBytes = (uint64_t(width) * bits + 7) / 8;
+  const uint64_t paddedRowBytes = (rowBytes + 3) / 4 * 4;
+  return offset + paddedRowBytes * uint64_t(height - 1) + rowBytes <= size;
+}
+
 }  // namespace
 
 bool stbReadsHeaderSafely(const uint8_t* bytes, size_t size) {
@@ -173,5 +190,6 @@ bool stbReadsHeaderSafely(const uint8_t* bytes, size_t size) {
 }
 
 bool stbReadsPixelsSafely(const uint8_t* bytes, size_t size, int width, int height) {
-  return hdrScanlinesEnd(bytes, size, width, height) && tgaHoldsItsPixels(bytes, size);
+  return hdrScanlinesEnd(bytes, size, width, height) && tgaHoldsItsPixels(bytes, size) &&
+         bmpHoldsItsPixels(bytes, size, width, height);
 }

@@ -64,7 +64,7 @@ TEST(ImageDecoder, PnmHeadersDecodeUnlessANumberOverflowsOrSamplesAreWide) {
 
 // A 2 × 1 true-colour TGA, blue-green-red bytes, rows bottom up: red, then green.  Uncompressed,
 // or as one literal packet of two pixels and, after it, a packet repeating black (0x80: once).
-TEST(ImageDecoder, TgaPicturesMustHoldEveryPixel) {
+TEST(ImageDecoder, TgaAndBmpPicturesMustHoldEveryPixel) {
   const std::string header = std::string("\0\0\x02", 3) + std::string(9, '\0') +
                              std::string("\x02\0\x01\0\x18\0", 6);
   const std::string raw = header + std::string("\0\0\xFF\0\xFF\0", 6);
@@ -82,6 +82,13 @@ TEST(ImageDecoder, TgaPicturesMustHoldEveryPixel) {
   claim[2] = '\x0A';
   claim[12] = claim[13] = claim[14] = claim[15] = '\x10';
   EXPECT_FALSE(decodeImage(claim.data(), claim.size(), image));
+
+  // A BMP's rows are padded to four bytes; the last row may go without its padding.
+  const uint8_t rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+  std::vector<uint8_t> bmp;
+  ASSERT_TRUE(stbi_write_bmp_to_func(appendBytes, &bmp, 2, 2, 3, rgb));
+  EXPECT_TRUE(decodeImage(bmp.data(), bmp.size() - 2, image));
+  EXPECT_FALSE(decodeImage(bmp.data(), bmp.size() - 3, image));
 }
 
 // Radiance pictures, 8 × 1, each colour component a run-length scanline.  RGBE (128, 0, 0, 129) is
