@@ -45,11 +45,14 @@ bool pnmFits(const uint8_t* bytes, size_t size) {
 // them (skipping what lies between them, and the data of each scan, up to the end of the
 // picture) and refuses a table with too many codes.
 bool jpegHuffmanTablesFit(const uint8_t* bytes, size_t size) {
-  if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return true;
-  const auto byteAt = [&](size_t at) -> size_t { return at < size ? bytes[at] : 0; };
-  constexpr uint8_t kHuffmanTables = 0xC4, kEndOfPicture = 0xD9;
+  constexpr uint8_t kStartOfPicture = 0xD8, kHuffmanTables = 0xC4, kEndOfPicture = 0xD9;
   constexpr size_t kMostCodes = 256;
-  size_t at = 2;
+  // Like every marker, the first may follow any number of 0xFF fill bytes.
+  size_t at = 0;
+  while (at < size && bytes[at] == 0xFF) ++at;
+  if (at == 0 || at >= size || bytes[at] != kStartOfPicture) return true;
+  ++at;
+  const auto byteAt = [&](size_t where) -> size_t { return where < size ? bytes[where] : 0; };
   while (at < size) {
     if (bytes[at] != 0xFF) {
       ++at;

@@ -128,7 +128,8 @@ TEST(ImageDecoder, JpegHuffmanTablesOfMoreThan256CodesAreRefused) {
   ArgbImage image;
   EXPECT_TRUE(decodeImage(jpeg.data(), jpeg.size(), image));
   EXPECT_TRUE(decodeImage(insideComment.data(), insideComment.size(), image));
-  EXPECT_FALSE(decodeImage(oversized.data(), oversized.size(), image));
+  for (const std::string& refused : {oversized, "\xFF" + oversized})  // fill before the first marker
+    EXPECT_FALSE(decodeImage(refused.data(), refused.size(), image));
 }
 
 // A Photoshop file of RGB channels with `planes` as its picture data after the compression word.
