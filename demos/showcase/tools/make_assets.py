@@ -1,18 +1,34 @@
 #!/usr/bin/env python3
-"""Makes the showcase's pictures for the player's start-up: the setup dialog's splash and the
-loader screen's background and bar.
+"""Makes the showcase's generated files (standard library only):
 
-The player reads them under the names "splash.jpg", "loader.jpg" and "loader_bar.jpg" and
-detects the picture format by content, so they are written as PNG bytes (made here with the
-standard library only) under those names.
+- the pictures of the player's start-up: the setup dialog's splash and the loader screen's
+  background and bar. The player reads them under the names "splash.jpg", "loader.jpg" and
+  "loader_bar.jpg" and detects the picture format by content, so they are PNG bytes;
+- orb.x, the mesh the build-up and the drop deform and sphere-map: a sphere of radius 1, 32
+  segments around and 16 from pole to pole, one vertex per normal, texture coordinates wrapping
+  once around (the sphere mapping rewrites them every frame);
+- post/, the shipped post effects the showcase uses, copied from the player's data/post/ the
+  way a demo maker takes them into a demo of their own.
 
-Usage: make_assets.py [OUTPUT_FOLDER]   (default: the showcase folder, beside tools/)
+The showcase's lettering (lettering.mini and lettering.tga) is committed; --bake-font QUILL_FONT
+bakes it again from the system's DejaVu Sans ExtraLight (Debian package fonts-dejavu-extra)
+with the given quill-font executable.
+
+Usage: make_assets.py [OUTPUT_FOLDER] [--bake-font QUILL_FONT]
+       (default folder: the showcase folder, beside tools/)
 """
 import math
 import os
+import shutil
 import struct
+import subprocess
 import sys
 import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SHIPPED_POST = os.path.join(HERE, "..", "..", "..", "data", "post")
+POST_EFFECTS = ("chromatic_split.fx", "vignette.fx")
+AROUND, DOWN = 32, 16
 
 
 def png_bytes(width, height, pixel):
@@ -51,17 +67,60 @@ def loader_bar(x, y):
     return (120 + 120 * x / 255.0, 200, 255)
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(here)
-    os.makedirs(out, exist_ok=True)
+def orb_mesh():
+    """The sphere as a text mesh file, faces clockwise seen from outside (left-handed)."""
+    vertices, uvs, faces = [], [], []
+    for row in range(DOWN + 1):
+        theta = math.pi * row / DOWN
+        for column in range(AROUND + 1):  # the seam repeats its column for the wrap of u
+            phi = 2 * math.pi * column / AROUND
+            vertices.append((math.sin(theta) * math.cos(phi), math.cos(theta), math.sin(theta) * math.sin(phi)))
+            uvs.append((column / AROUND, row / DOWN))
+    for row in range(DOWN):
+        for column in range(AROUND):
+            a = row * (AROUND + 1) + column
+            faces += [(a, a + 1, a + AROUND + 2), (a, a + AROUND + 2, a + AROUND + 1)]
+
+    def rows(values):
+        return ",\n".join(";".join("%.6f" % v for v in row) + ";" for row in values) + ";\n"
+
+    face_list = "%d;\n" % len(faces) + ",\n".join("3;%d,%d,%d;" % f for f in faces) + ";\n"
+    return "".join(["xof 0303txt 0032\nMesh orb {\n", "%d;\n" % len(vertices), rows(vertices), face_list,
+                    " MeshNormals {\n", "%d;\n" % len(vertices), rows(vertices), face_list, " }\n",
+                    " MeshTextureCoords {\n", "%d;\n" % len(uvs), rows(uvs), " }\n}\n"])
+
+
+def bake_lettering(quill_font, out):
+    subprocess.run([quill_font, "DejaVu Sans:style=ExtraLight", "--size", "64", "--chars", "32-126",
+                    "--padding", "3", "-o", os.path.join(out, "lettering")], check=True)
+
+
+def main(argv):
+    arguments = list(argv[1:])
+    quill_font = None
+    if "--bake-font" in arguments:
+        at = arguments.index("--bake-font")
+        if at + 1 >= len(arguments):
+            sys.exit(__doc__)
+        quill_font = arguments[at + 1]
+        del arguments[at:at + 2]
+    if len(arguments) > 1 or (arguments and arguments[0].startswith("-")):
+        sys.exit(__doc__)
+    out = arguments[0] if arguments else os.path.dirname(HERE)
+    os.makedirs(os.path.join(out, "post"), exist_ok=True)
     for name, size, pixel in (("splash.jpg", (320, 240), splash),
                               ("loader.jpg", (256, 256), loader),
                               ("loader_bar.jpg", (256, 16), loader_bar)):
         with open(os.path.join(out, name), "wb") as f:
             f.write(png_bytes(size[0], size[1], pixel))
-    print("make_assets: splash.jpg, loader.jpg, loader_bar.jpg in " + out)
+    with open(os.path.join(out, "orb.x"), "w") as f:
+        f.write(orb_mesh())
+    for name in POST_EFFECTS:
+        shutil.copyfile(os.path.join(SHIPPED_POST, name), os.path.join(out, "post", name))
+    if quill_font:
+        bake_lettering(quill_font, out)
+    print("make_assets: pictures, orb.x and post/ in " + out)
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv)
