@@ -49,22 +49,23 @@ def png_bytes(width, height, pixel):
 
 
 def splash(x, y):
-    # A night-blue field with a quill-like diagonal stroke of light.
-    u, v = x / 320.0, y / 240.0
-    glow = math.exp(-((v - 0.25 - 0.5 * u) ** 2) / 0.002)
-    return (20 + 200 * glow, 30 + 190 * glow, 70 + 120 * v + 60 * glow)
+    # The showcase's dusk: night above, violet, an amber horizon at 0.72 of the height.
+    v = y / 239.0
+    glow = math.exp(-((v - 0.72) / 0.07) ** 2)
+    rise = min(v / 0.7, 1.0)
+    return (8 + 43 * rise + 204 * glow, 5 + 15 * rise + 122 * glow, 23 + 48 * rise + 31 * glow)
 
 
 def loader(x, y):
-    # Soft concentric rings: shows through the fading grey as the bar grows.
+    # Soft concentric rings in violet: shows through the fading grey as the bar grows.
     r = math.hypot(x - 128, y - 128)
     ring = 0.5 + 0.5 * math.cos(r / 6.0)
-    return (40 + 60 * ring, 40 + 60 * ring, 60 + 90 * ring)
+    return (20 + 40 * ring, 10 + 15 * ring, 40 + 50 * ring)
 
 
 def loader_bar(x, y):
-    # Light left to right, so a bar cut off at the progress reads as growing.
-    return (120 + 120 * x / 255.0, 200, 255)
+    # Amber, lighter left to right, so a bar cut off at the progress reads as growing.
+    return (200 + 55 * x / 255.0, 110 + 50 * x / 255.0, 40)
 
 
 def orb_mesh():
