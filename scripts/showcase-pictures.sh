@@ -34,7 +34,7 @@ tunnel 40
 drop 56.25
 FRAMES
 
-capture "$work/sheet" --fps 1/2 --mode 256x192
-montage "$work"/sheet/frame_*.png -tile 8x -geometry 256x192+2+2 -background black \
+capture "$work/sheet" --fps 1/2 --mode 192x144
+montage "$work"/sheet/frame_*.png -tile 8x -geometry 192x144+2+2 -background black \
   "$images/showcase-contact-sheet.png"
 echo "showcase-pictures: $images/showcase-{opening,build-up,tunnel,drop,contact-sheet}.png"

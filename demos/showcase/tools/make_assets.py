@@ -4,9 +4,8 @@
 - the pictures of the player's start-up: the setup dialog's splash and the loader screen's
   background and bar. The player reads them under the names "splash.jpg", "loader.jpg" and
   "loader_bar.jpg" and detects the picture format by content, so they are PNG bytes;
-- orb.x, the mesh the build-up and the drop deform and sphere-map: a sphere of radius 1, 32
-  segments around and 16 from pole to pole, one vertex per normal, texture coordinates wrapping
-  once around (the sphere mapping rewrites them every frame);
+- orb.x, the mesh the build-up and the drop deform and sphere-map: a geodesic sphere of radius
+  1, one vertex per normal;
 - post/, the shipped post effects the showcase uses, copied from the player's data/post/ the
   way a demo maker takes them into a demo of their own.
 
@@ -28,7 +27,6 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 SHIPPED_POST = os.path.join(HERE, "..", "..", "..", "data", "post")
 POST_EFFECTS = ("chromatic_split.fx", "vignette.fx")
-AROUND, DOWN = 32, 16
 
 
 def png_bytes(width, height, pixel):
@@ -69,18 +67,36 @@ def loader_bar(x, y):
 
 
 def orb_mesh():
-    """The sphere as a text mesh file, faces clockwise seen from outside (left-handed)."""
-    vertices, uvs, faces = [], [], []
-    for row in range(DOWN + 1):
-        theta = math.pi * row / DOWN
-        for column in range(AROUND + 1):  # the seam repeats its column for the wrap of u
-            phi = 2 * math.pi * column / AROUND
-            vertices.append((math.sin(theta) * math.cos(phi), math.cos(theta), math.sin(theta) * math.sin(phi)))
-            uvs.append((column / AROUND, row / DOWN))
-    for row in range(DOWN):
-        for column in range(AROUND):
-            a = row * (AROUND + 1) + column
-            faces += [(a, a + 1, a + AROUND + 2), (a, a + AROUND + 2, a + AROUND + 1)]
+    """A geodesic sphere as a text mesh file: an icosahedron whose triangles are split into four
+    three times over, every new corner pushed out onto the unit sphere (642 vertices, 1280
+    faces), faces clockwise seen from outside (left-handed)."""
+    t = (1 + math.sqrt(5)) / 2
+    vertices = [(-1, t, 0), (1, t, 0), (-1, -t, 0), (1, -t, 0), (0, -1, t), (0, 1, t),
+                (0, -1, -t), (0, 1, -t), (t, 0, -1), (t, 0, 1), (-t, 0, -1), (-t, 0, 1)]
+    vertices = [tuple(c / math.sqrt(1 + t * t) for c in v) for v in vertices]
+    faces = [(0, 11, 5), (0, 5, 1), (0, 1, 7), (0, 7, 10), (0, 10, 11), (1, 5, 9), (5, 11, 4),
+             (11, 10, 2), (10, 7, 6), (7, 1, 8), (3, 9, 4), (3, 4, 2), (3, 2, 6), (3, 6, 8),
+             (3, 8, 9), (4, 9, 5), (2, 4, 11), (6, 2, 10), (8, 6, 7), (9, 8, 1)]
+    for _ in range(3):
+        middles = {}
+
+        def middle(a, b):
+            key = (min(a, b), max(a, b))
+            if key not in middles:
+                m = [(p + q) / 2 for p, q in zip(vertices[a], vertices[b])]
+                length = math.sqrt(sum(c * c for c in m))
+                vertices.append(tuple(c / length for c in m))
+                middles[key] = len(vertices) - 1
+            return middles[key]
+
+        split = []
+        for a, b, c in faces:
+            ab, bc, ca = middle(a, b), middle(b, c), middle(c, a)
+            split += [(a, ab, ca), (b, bc, ab), (c, ca, bc), (ab, bc, ca)]
+        faces = split
+    # Coordinates for the editing layout only: the sphere mapping writes its own every frame.
+    uvs = [(math.atan2(z, x) / (2 * math.pi) + 0.5, math.acos(max(-1.0, min(1.0, y))) / math.pi)
+           for x, y, z in vertices]
 
     def rows(values):
         return ",\n".join(";".join("%.6f" % v for v in row) + ";" for row in values) + ";\n"
