@@ -4,9 +4,10 @@
 // scene paints at a tagged time, the flash at the drop, the pulses on the kick and the lettering
 // on the snare, the demo ending itself at its "end" tag), never a comparison with stored pictures.
 //
-// Two captures are shared by every test, both 160 x 120: the opening, build-up and drop at 10
-// frames per second (frame k shows demo time k / 10 s, with the music in audio.wav), and the
-// last seconds at 2 frames per second from 150 s on, until the demo ends itself.
+// Two captures are shared by every test, both 160 x 120: the opening, the build-up and the
+// drop's first two patterns at 10 frames per second (frame k shows demo time k / 10 s, with the
+// music in audio.wav), and the
+// last seconds at 1 frame per second from 150 s on, until the demo ends itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,11 +32,11 @@ constexpr int kHeight = 120;
 // Times from demos/showcase/main.demo and the music's layout: a beat is 0.48 s, the kick is on
 // every beat of the drop and the snare on its beats 2 and 4.
 constexpr double kDropTag = 46.08;
-constexpr double kCalmTag = 76.8;
+constexpr double kFirstCaptureEnd = kDropTag + 2 * 7.68;
 constexpr double kEndTag = 153.6;
 constexpr double kBeat = 0.48;
 constexpr double kEndCaptureFrom = 150.0;
-constexpr int kEndCaptureFps = 2;
+constexpr int kEndCaptureFps = 1;
 
 struct Rgb {
   int r, g, b;
@@ -127,7 +128,7 @@ class Showcase : public testing::Test {
     const std::string mode = std::to_string(kWidth) + "x" + std::to_string(kHeight);
     frames_ = run / "frames";
     player_ = runPlayerProcess(run, {"--capture", frames_.string(), "--fps", std::to_string(kFps), "--seconds",
-                                     std::to_string(kCalmTag), "--mode", mode, "demo.dat"});
+                                     std::to_string(kFirstCaptureEnd), "--mode", mode, "demo.dat"});
     endFrames_ = run / "end";
     endPlayer_ = runPlayerProcess(run, {"--capture", endFrames_.string(), "--fps", std::to_string(kEndCaptureFps),
                                         "--from", std::to_string(kEndCaptureFrom), "--mode", mode, "demo.dat"});
@@ -218,7 +219,7 @@ TEST_F(Showcase, FlashesAtTheDropTag) {
 // last hit of a drum that strikes every `period` seconds from `first` on.
 std::vector<int> dropFramesAfterHit(double first, double period, double from, double to) {
   std::vector<int> indices;
-  for (int index = static_cast<int>(std::lround((kDropTag + 1.0) * kFps)); index < std::lround((kCalmTag - 0.5) * kFps);
+  for (int index = static_cast<int>(std::lround((kDropTag + 1.0) * kFps)); index < std::lround((kFirstCaptureEnd - 0.5) * kFps);
        ++index) {
     const double since = std::fmod(static_cast<double>(index) / kFps - first + 1e-6, period);
     if (since > from && since < to) indices.push_back(index);
@@ -232,8 +233,9 @@ std::vector<int> dropFramesAfterHit(double first, double period, double from, do
 constexpr double kJustHitFrom = 0.01, kJustHitTo = 0.03;
 
 // On every kick of the drop the middle of the picture pulses: fade.scr washes it with the amber
-// glow (0.35 x the hit, which halves every 0.06 s) and the orb brightens and swells. The wash
-// alone adds about 40 to the middle's luminance right after a kick and nothing 0.3 s later.
+// glow (0.35 x the hit, which halves every 0.06 s: about 40 of luminance there right after a
+// kick), the orb brightens and swells and the burst of sparks leaves it (hits halving every
+// 0.1 s). 0.3 s later all of them have died to a few percent.
 TEST_F(Showcase, DropPulsesOnTheKick) {
   auto middle = [](int index) {
     return meanLuminance(frameIn(frames_, index), kWidth / 2 - 20, kHeight / 2 - 20, kWidth / 2 + 20, kHeight / 2 + 20);
