@@ -108,7 +108,7 @@ def orb_mesh():
 
 
 def bake_lettering(quill_font, out):
-    subprocess.run([quill_font, "DejaVu Sans:style=ExtraLight", "--size", "64", "--chars", "32-126",
+    subprocess.run([quill_font, "DejaVu Sans:style=ExtraLight", "--size", "48", "--chars", "32-126",
                     "--padding", "3", "-o", os.path.join(out, "lettering")], check=True)
 
 
