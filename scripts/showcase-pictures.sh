@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the showcase's pictures in docs/images/ from the demo itself: a frame of each part
-# (showcase-opening.png, showcase-build-up.png, showcase-tunnel.png, showcase-drop.png, 640 x 480)
+# Makes the showcase's pictures in docs/images/ from the demo itself: a frame of four parts
+# (showcase-opening.png, showcase-build-up.png, showcase-drop.png, showcase-finale.png, 640 x 480)
 # and a contact sheet of the whole demo, a thumbnail every two seconds
 # (showcase-contact-sheet.png). The demo is prepared in a scratch folder by its own generators
 # and captured headlessly by the player; ImageMagick's montage lays out the sheet.
@@ -22,19 +22,19 @@ capture() {
     "$quill" --capture "$@" main.demo 2>/dev/null)
 }
 
-# NAME SECONDS: the title with its subtitle, the orb with its caption, the tunnel, and the drop
-# just after a snare (46.08 + 0.48 + 10 x 0.96 s) so its name is lit.
+# NAME SECONDS: the title with its subtitle, the orb with its caption, the drop just after a
+# snare (46.08 + 0.48 + 10 x 0.96 s) so its name is lit, and the finale.
 while read -r name seconds; do
   capture "$work/$name" --fps 4 --from "$seconds" --frames 1 --mode 640x480
   cp "$work/$name/frame_00000.png" "$images/showcase-$name.png"
 done <<'FRAMES'
 opening 12.5
 build-up 26
-tunnel 40
 drop 56.25
+finale 120
 FRAMES
 
 capture "$work/sheet" --fps 1/2 --mode 192x144
 montage "$work"/sheet/frame_*.png -tile 8x -geometry 192x144+2+2 -background black \
   "$images/showcase-contact-sheet.png"
-echo "showcase-pictures: $images/showcase-{opening,build-up,tunnel,drop,contact-sheet}.png"
+echo "showcase-pictures: $images/showcase-{opening,build-up,drop,finale,contact-sheet}.png"

@@ -249,10 +249,12 @@ TEST_F(Showcase, DropPulsesOnTheKick) {
 }
 
 // The drop's name in the lettering (caption.scr with onSnare) lights on the snare, beats 2 and 4,
-// and dies away between: summed over the drop, its band near the top is much brighter right
-// after a snare than half a beat later.
+// and dies away between: summed over the drop, its box near the top is much brighter right
+// after a snare than half a beat later. The box: the caption's camera sees 11.55 units of height,
+// so size 0.5 makes glyphs a line of 1 unit, 10 pixels here, around row 60 - 0.4 x 120 = 12; five
+// glyphs 1.2 x 0.9 x 0.5 apart span about 2.8 units, 29 pixels, around the middle.
 TEST_F(Showcase, NameLightsOnTheSnare) {
-  auto band = [](int index) { return meanLuminance(frameIn(frames_, index), 40, 10, 120, 25); };
+  auto band = [](int index) { return meanLuminance(frameIn(frames_, index), 64, 7, 96, 17); };
   const std::vector<int> justHit = dropFramesAfterHit(kDropTag + kBeat, 2 * kBeat, kJustHitFrom, kJustHitTo);
   const std::vector<int> halfBeatOn = dropFramesAfterHit(kDropTag + kBeat, 2 * kBeat, 0.25, 0.47);
   ASSERT_FALSE(justHit.empty());
