@@ -6,8 +6,8 @@
 //
 // Two captures are shared by every test, both 160 x 120: the opening, the build-up and the
 // drop's first two patterns at 10 frames per second (frame k shows demo time k / 10 s, with the
-// music in audio.wav), and the
-// last seconds at 1 frame per second from 150 s on, until the demo ends itself.
+// music in audio.wav), and the last seconds at 1 frame per second from 150 s on, until the demo
+// ends itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
