@@ -142,7 +142,7 @@ TEST_F(LateSections, CratesReplayTheSameWhateverCameBefore) {
   EXPECT_TRUE(fromMiddle.pixels == fromStart.pixels);
 }
 
-// The credits: the title "Quill" in white glyphs at the pen (-4.2, 2.4), half a line high, seen
+// The credits: the title "QUILL" in white glyphs from the pen (-4.2, 2.4), half a line high, seen
 // from 10 units with a 45 degree field of view: in the upper left of the picture, where nothing
 // else is white (the motes are orange and teal).
 TEST_F(LateSections, CreditsShowTheTitleInWhite) {
