@@ -26,8 +26,7 @@ constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 constexpr int kFps = 1;
 constexpr double kFrom = 77.0;
-// The include's place in main.demo and its parts (late.demo's times plus 76.8 s).
-constexpr double kFinaleStart = 107.52;
+// The end of the include in main.demo (late.demo's times plus 76.8 s).
 constexpr double kEnd = 153.6;
 
 struct Rgb {
@@ -119,24 +118,24 @@ TEST_F(LateSections, FinaleShowsTheCratesUnderADeepBlueSky) {
   EXPECT_GT(countPixels(image, 0, 0.3, 1, 1, warm), kWidth * kHeight / 100) << "no crate seams";
 }
 
-// The crates are placed from the recording at the frame's time alone: the capture that renders
-// the finale from its start at 1 frame per second and one from 124 s at 3 frames per second (whose
-// earlier frames, not written, start the finale at another time, so a world left to simulate
-// would lag by the difference) give the same picture at 124 s, a moment between snare hits,
-// where nothing follows the music.
+// The finale (107.52 s to 138.24 s) is drawn from the recording and the frame's time alone: the
+// capture that writes it from its start at 1 frame per second and one written from 119 s at 3
+// frames per second (whose earlier, unwritten frames fall at other times, so anything carried
+// from frame to frame would show) give the same picture at 119 s. That is 0.44 s after a kick
+// and a snare (the beats fall every 0.48 s from 107.52 s), when their glow and flash have
+// faded below the 1% at which the scriplet stops drawing them.
 TEST_F(LateSections, CratesReplayTheSameWhateverCameBefore) {
   const fs::path from = demo_->folder / "from_middle";
-  const PlayerRun middle = runPlayerProcess(demo_->folder, {"--capture", from.string(), "--fps", "3", "--from", "124",
+  const PlayerRun middle = runPlayerProcess(demo_->folder, {"--capture", from.string(), "--fps", "3", "--from", "119",
                                                             "--frames", "1", "--mode", size(), "main.demo"});
   ASSERT_EQ(middle.exitCode, 0) << middle.output;
-  ASSERT_GT(124.0, kFinaleStart);
   // The sparks start where the recording says their crate was; without a recording (or with
   // one that does not fit the world) the physics reports a failsafe or names the file.
   for (const std::string& output : {run_.output, middle.output}) {
     EXPECT_EQ(output.find("failsafe"), std::string::npos) << output;
     EXPECT_EQ(output.find("late_physics.baked"), std::string::npos) << output;
   }
-  const ArgbImage fromStart = frameAt(124.0);
+  const ArgbImage fromStart = frameAt(119.0);
   const ArgbImage fromMiddle = readFrame(from, 0);
   ASSERT_EQ(fromMiddle.pixels.size(), fromStart.pixels.size());
   EXPECT_TRUE(fromMiddle.pixels == fromStart.pixels);
