@@ -92,11 +92,12 @@ class LateSections : public testing::Test {
 };
 
 bool warm(const Rgb& p) { return p.r > p.g && p.g > p.b && p.r - p.b > 60; }
-bool coolLit(const Rgb& p) { return p.b > p.r + 25 && p.g > p.r; }
+// Blue-green and well above the backdrop's clear colour (0.02, 0.06, 0.12), which fails it.
+bool coolLit(const Rgb& p) { return p.b > p.r + 40 && p.g > p.r + 20; }
 
 // The calm part: the camera aims at the serpent's middle, so its orange body (material
 // (1, 0.5, 0.15)) covers the centre of the picture wherever the path has taken the camera; the
-// stone around it is lit only by the teal and blue lights, so the lower half is blue.
+// stone around it is lit only by the teal and blue lights, so the floor below it is blue-green.
 TEST_F(LateSections, CalmShowsTheSerpentOverTheRuins) {
   for (double seconds : {80.0, 92.0, 105.0}) {
     const ArgbImage image = frameAt(seconds);
