@@ -106,11 +106,17 @@ TEST_F(LateSections, CalmShowsTheSerpentOverTheRuins) {
   }
 }
 
+// A moment of the finale between hits: 0.44 s after the kick and snare of 118.56 s (the beats
+// fall every 0.48 s from 107.52 s, the snare on the second and fourth of a bar without a fill),
+// when the grid's glow and the flash have faded below the 1% at which the scriplet stops
+// drawing them.
+constexpr double kBetweenHits = 119.0;
+
 // The finale: the camera looks down at the crates from above them, so the top corner shows the
 // clear colour (0.02, 0.06, 0.12) untouched, and below it the crates' teal faces and orange
 // seams (planks (0.1, 0.45, 0.55), seams (1, 0.55, 0.2) under a warm sun and a blue ambient).
 TEST_F(LateSections, FinaleShowsTheCratesUnderADeepBlueSky) {
-  const ArgbImage image = frameAt(115.0);
+  const ArgbImage image = frameAt(kBetweenHits);
   const Rgb sky = pixelAt(image, 1, 1);
   EXPECT_NEAR(sky.r, 0.02 * 255, 1);
   EXPECT_NEAR(sky.g, 0.06 * 255, 1);
@@ -122,13 +128,12 @@ TEST_F(LateSections, FinaleShowsTheCratesUnderADeepBlueSky) {
 // The finale (107.52 s to 138.24 s) is drawn from the recording and the frame's time alone: the
 // capture that writes it from its start at 1 frame per second and one written from 119 s at 3
 // frames per second (whose earlier, unwritten frames fall at other times, so anything carried
-// from frame to frame would show) give the same picture at 119 s. That is 0.44 s after a kick
-// and a snare (the beats fall every 0.48 s from 107.52 s), when their glow and flash have
-// faded below the 1% at which the scriplet stops drawing them.
+// from frame to frame would show) give the same picture between hits, at 119 s.
 TEST_F(LateSections, CratesReplayTheSameWhateverCameBefore) {
   const fs::path from = demo_->folder / "from_middle";
-  const PlayerRun middle = runPlayerProcess(demo_->folder, {"--capture", from.string(), "--fps", "3", "--from", "119",
-                                                            "--frames", "1", "--mode", size(), "main.demo"});
+  const PlayerRun middle =
+      runPlayerProcess(demo_->folder, {"--capture", from.string(), "--fps", "3", "--from", std::to_string(kBetweenHits),
+                                       "--frames", "1", "--mode", size(), "main.demo"});
   ASSERT_EQ(middle.exitCode, 0) << middle.output;
   // The sparks start where the recording says their crate was; without a recording (or with
   // one that does not fit the world) the physics reports a failsafe or names the file.
@@ -136,7 +141,7 @@ TEST_F(LateSections, CratesReplayTheSameWhateverCameBefore) {
     EXPECT_EQ(output.find("failsafe"), std::string::npos) << output;
     EXPECT_EQ(output.find("late_physics.baked"), std::string::npos) << output;
   }
-  const ArgbImage fromStart = frameAt(119.0);
+  const ArgbImage fromStart = frameAt(kBetweenHits);
   const ArgbImage fromMiddle = readFrame(from, 0);
   ASSERT_EQ(fromMiddle.pixels.size(), fromStart.pixels.size());
   EXPECT_TRUE(fromMiddle.pixels == fromStart.pixels);
