@@ -112,8 +112,8 @@ class Showcase : public testing::Test {
     const fs::path tools = source / "tools";
     if (std::system(("python3 " + shellQuoted((tools / "make_assets.py").string()) + " " +
                      shellQuoted(data.string()) + " >/dev/null").c_str()) != 0 ||
-        std::system(("python3 " + shellQuoted((tools / "make_music.py").string()) + " " +
-                     shellQuoted((data / "music.mod").string()) + " >/dev/null").c_str()) != 0) {
+        std::system(("python3 " + shellQuoted((tools / "make_late_assets.py").string()) + " " +
+                     shellQuoted(data.string()) + " >/dev/null").c_str()) != 0) {
       setupError_ = "the showcase's generator scripts failed";
       return;
     }
