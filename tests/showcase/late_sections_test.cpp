@@ -149,7 +149,9 @@ TEST_F(LateSections, CratesReplayTheSameWhateverCameBefore) {
 // else is white (the motes are orange and teal).
 TEST_F(LateSections, CreditsShowTheTitleInWhite) {
   const ArgbImage image = frameAt(143.0);
-  auto white = [](const Rgb& p) { return std::min({p.r, p.g, p.b}) > 180; };
+  // The lettering's hairline strokes cover about half a pixel at this size, so a glyph pixel is
+  // a light grey; the motes always keep one channel low.
+  auto white = [](const Rgb& p) { return std::min({p.r, p.g, p.b}) > 100; };
   EXPECT_GT(countPixels(image, 0.05, 0.12, 0.35, 0.3, white), 10);
   EXPECT_EQ(countPixels(image, 0.5, 0.12, 1, 0.3, white), 0);
 }
