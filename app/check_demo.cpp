@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/demo_end.h"
 #include "app/demo_source.h"
 #include "app/device_setup.h"
 #include "app/script_interface.h"
@@ -24,11 +25,6 @@
 #include "timeline/demo.h"
 
 namespace {
-
-bool isFolder(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // A string literal of a script, with where it starts in the file.
 struct Literal {
@@ -210,8 +206,7 @@ void checkSceneTags(const Demo& demo) {
 }  // namespace
 
 int checkDemo(const std::string& path) {
-  std::string commandLine = path;
-  if (isFolder(path)) commandLine = path + (path.ends_with('/') ? "" : "/") + "main.demo";
+  const std::string commandLine = demoPathArgument(path);
 
   RwDatabaseFilesystem folderStore;
   RwDatabasePackedFile packedStore;
@@ -247,7 +242,6 @@ int checkDemo(const std::string& path) {
   Demo demo(&manager);
   const bool loaded = demo.load(descriptionName, "", nullptr);
 
-  bool endsItself = false;
   if (loaded) {
     for (const auto& [name, scriplet] : manager.scriplets) {
       for (const Literal& literal : stringLiterals(scriplet->fileText)) {
@@ -255,10 +249,9 @@ int checkDemo(const std::string& path) {
       }
       checkNamedParameters(*scriplet, !source.packedMode);
       checkTagNames(*scriplet, demo);
-      endsItself = endsItself || scriplet->fileText.find("endDemo(") != std::string::npos;
     }
     checkSceneTags(demo);
-    if (!endsItself && failures.empty()) {
+    if (!scripletsCallEndDemo(manager) && failures.empty()) {
       Diagnostic note;
       note.severity = Severity::note;
       note.file = descriptionName;
