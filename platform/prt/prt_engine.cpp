@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include <Eigen/Core>
+
 #include "platform/gfx/resources.h"
 #include "platform/math/d3dx_sh.h"
 #include "platform/prt/d3dx_prt.h"
@@ -20,6 +22,32 @@
 namespace prt {
 
 namespace {
+
+// Weights summed per mesh vertex, with the vertices in the order they were first given one.
+struct WeightGather {
+  std::vector<float> weight;         // one per mesh vertex, all 0 between uses
+  std::vector<unsigned char> met;    // one per mesh vertex, all 0 between uses
+  std::vector<DWORD> touched;
+
+  void resize(size_t vertices) {
+    weight.resize(vertices, 0.0f);
+    met.resize(vertices, 0);
+  }
+  void add(DWORD vertex, float w) {
+    if (!met[vertex]) {
+      met[vertex] = 1;
+      touched.push_back(vertex);
+    }
+    weight[vertex] += w;
+  }
+  void clear() {
+    for (const DWORD vertex : touched) {
+      weight[vertex] = 0.0f;
+      met[vertex] = 0;
+    }
+    touched.clear();
+  }
+};
 
 constexpr UINT kMaxCoefficients = D3DXSH_MAXORDER * D3DXSH_MAXORDER;
 
@@ -147,10 +175,12 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
       return D3DERR_INVALIDCALL;
     }
     // The basis at every local direction, weighted, computed once for all vertices.
+    // Rows of the largest order's width, the unused tail 0: the per-ray sum then runs over a
+    // fixed count the compiler turns into vector adds.
     const UINT coefficients = order * order;
-    std::vector<float> localBasis(samples_.size() * coefficients);
+    std::vector<float> localBasis(samples_.size() * kMaxCoefficients, 0.0f);
     for (size_t k = 0; k < samples_.size(); ++k) {
-      float* basis = localBasis.data() + k * coefficients;
+      float* basis = localBasis.data() + k * kMaxCoefficients;
       D3DXSHEvalDirection(basis, order, &samples_[k].direction);
       for (UINT i = 0; i < coefficients; ++i) basis[i] *= samples_[k].weight;
     }
@@ -195,6 +225,17 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
 
   D3DXVECTOR3 rayOrigin(UINT v) const { return mesh_.positions[v] + normals_[v] * offset_; }
 
+  // The sampling set's directions turned into a vertex's frame, in a buffer of the calling
+  // thread's that the next call overwrites (no allocation per vertex).
+  const std::vector<D3DXVECTOR3>& rayDirections(const D3DXMATRIX& frame) const {
+    thread_local std::vector<D3DXVECTOR3> directions;
+    directions.resize(samples_.size());
+    for (size_t k = 0; k < samples_.size(); ++k) {
+      D3DXVec3TransformNormal(&directions[k], &samples_[k].direction, &frame);
+    }
+    return directions;
+  }
+
   void directTransfer(UINT v, UINT order, const std::vector<float>& localBasis, PRTBuffer& out) {
     const UINT coefficients = order * order;
     float* result = out.sample(v);
@@ -202,21 +243,16 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
     const D3DXVECTOR3& n = normals_[v];
     if (n == D3DXVECTOR3(0, 0, 0)) return;
     const D3DXMATRIX frame = vertexFrame(n, v);
-    const D3DXVECTOR3 origin = rayOrigin(v);
-    thread_local std::vector<D3DXVECTOR3> directions;
+    const std::vector<D3DXVECTOR3>& directions = rayDirections(frame);
     thread_local std::vector<unsigned char> blocked;
-    directions.resize(samples_.size());
     blocked.resize(samples_.size());
-    for (size_t k = 0; k < samples_.size(); ++k) {
-      D3DXVec3TransformNormal(&directions[k], &samples_[k].direction, &frame);
-    }
-    scene_.occludedMany(origin, directions.data(), static_cast<UINT>(samples_.size()), offset_,
-                        blocked.data());
+    scene_.occludedMany(rayOrigin(v), directions.data(), static_cast<UINT>(samples_.size()),
+                        offset_, blocked.data());
     float local[kMaxCoefficients] = {};
     for (size_t k = 0; k < samples_.size(); ++k) {
       if (blocked[k]) continue;
-      const float* basis = localBasis.data() + k * coefficients;
-      for (UINT i = 0; i < coefficients; ++i) local[i] += basis[i];
+      const float* basis = localBasis.data() + k * kMaxCoefficients;
+      for (UINT i = 0; i < kMaxCoefficients; ++i) local[i] += basis[i];
     }
     float world[kMaxCoefficients];
     D3DXSHRotate(world, order, &frame, local);
@@ -233,23 +269,32 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
     const D3DXVECTOR3& n = normals_[v];
     if (n == D3DXVECTOR3(0, 0, 0)) return;
     const D3DXMATRIX frame = vertexFrame(n, v);
-    const D3DXVECTOR3 origin = rayOrigin(v);
-    for (const RaySample& sample : samples_) {
-      D3DXVECTOR3 direction;
-      D3DXVec3TransformNormal(&direction, &sample.direction, &frame);
-      const RayHit hit = scene_.intersect(origin, direction, offset_);
+    const std::vector<D3DXVECTOR3>& directions = rayDirections(frame);
+    thread_local std::vector<RayHit> hits;
+    thread_local WeightGather gather;
+    hits.resize(samples_.size());
+    gather.resize(mesh_.positions.size());
+    scene_.intersectMany(rayOrigin(v), directions.data(), static_cast<UINT>(samples_.size()),
+                         offset_, hits.data());
+    for (size_t k = 0; k < samples_.size(); ++k) {
+      const RayHit& hit = hits[k];
+      const D3DXVECTOR3& direction = directions[k];
+      const RaySample& sample = samples_[k];
       if (!hit.hit || !hit.onMesh) continue;
       const DWORD* corner = mesh_.indices.data() + hit.face * 3;
       const float weights[3] = {1.0f - hit.u - hit.v, hit.u, hit.v};
       D3DXVECTOR3 hitNormal(0, 0, 0);
       for (int k = 0; k < 3; ++k) hitNormal += normals_[corner[k]] * weights[k];
       if (D3DXVec3Dot(&hitNormal, &direction) >= 0.0f) continue;  // the back of a face
-      for (int k = 0; k < 3; ++k) {
-        const float* transfer = in.sample(corner[k]);
-        const float w = weights[k] * sample.weight;
-        for (UINT i = 0; i < stride; ++i) result[i] += w * transfer[i];
-      }
+      for (int c = 0; c < 3; ++c) gather.add(corner[c], weights[c] * sample.weight);
     }
+    // Neighbouring rays meet the same few faces: each vertex's transfer is read once, with
+    // the sum of its weights, in the order the vertices were first met.
+    Eigen::Map<Eigen::VectorXf> sum(result, stride);
+    for (const DWORD corner : gather.touched) {
+      sum += gather.weight[corner] * Eigen::Map<const Eigen::VectorXf>(in.sample(corner), stride);
+    }
+    gather.clear();
     for (UINT c = 0; c < numChannels_; ++c) {
       for (UINT i = 0; i < coefficients; ++i) result[c * coefficients + i] *= albedo_[v * 3 + c];
     }
