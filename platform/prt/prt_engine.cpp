@@ -3,8 +3,11 @@
 // share one pattern); every unoccluded ray adds the basis at its local direction; the local SH
 // vector is then rotated into the world.  A bounce traces the same rays, and every ray that
 // meets the front of the mesh brings the previous pass's transfer at the hit point
-// (interpolated over the hit face) times the albedo.
+// (interpolated over the hit face) times the albedo.  The direct pass remembers which rays
+// were blocked, one bit each, so that a bounce traces only those: a ray that met nothing
+// then meets nothing now.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -127,6 +130,7 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
     if (numRays == 0 || adaptive) return D3DERR_INVALIDCALL;
     numRays_ = numRays;
     samples_ = raySamples(numRays, useSphere != 0, useCosine != 0);
+    blockedRays_.clear();  // it was for the old rays
     return D3D_OK;
   }
 
@@ -184,6 +188,7 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
       D3DXSHEvalDirection(basis, order, &samples_[k].direction);
       for (UINT i = 0; i < coefficients; ++i) basis[i] *= samples_[k].weight;
     }
+    blockedRays_.assign(size_t(GetNumVerts()) * maskWords(), 0);
     parallelFor(GetNumVerts(), [&](UINT begin, UINT end) {
       for (UINT v = begin; v < end; ++v) directTransfer(v, order, localBasis, *out);
     });
@@ -223,6 +228,8 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
     return prtBuffer;
   }
 
+  size_t maskWords() const { return (samples_.size() + 63) / 64; }
+
   D3DXVECTOR3 rayOrigin(UINT v) const { return mesh_.positions[v] + normals_[v] * offset_; }
 
   // The sampling set's directions turned into a vertex's frame, in a buffer of the calling
@@ -248,6 +255,8 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
     blocked.resize(samples_.size());
     scene_.occludedMany(rayOrigin(v), directions.data(), static_cast<UINT>(samples_.size()),
                         offset_, blocked.data());
+    uint64_t* mask = blockedRays_.data() + size_t(v) * maskWords();
+    for (size_t k = 0; k < samples_.size(); ++k) mask[k / 64] |= uint64_t(blocked[k]) << (k % 64);
     float local[kMaxCoefficients] = {};
     for (size_t k = 0; k < samples_.size(); ++k) {
       if (blocked[k]) continue;
@@ -270,16 +279,27 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
     if (n == D3DXVECTOR3(0, 0, 0)) return;
     const D3DXMATRIX frame = vertexFrame(n, v);
     const std::vector<D3DXVECTOR3>& directions = rayDirections(frame);
+    // Only a ray the direct pass found blocked can meet anything: the others are not traced.
+    thread_local std::vector<UINT> traced;
+    thread_local std::vector<D3DXVECTOR3> tracedDirections;
+    traced.clear();
+    tracedDirections.clear();
+    const uint64_t* mask = blockedRays_.empty() ? nullptr : blockedRays_.data() + size_t(v) * maskWords();
+    for (UINT k = 0; k < samples_.size(); ++k) {
+      if (mask != nullptr && !(mask[k / 64] >> (k % 64) & 1)) continue;
+      traced.push_back(k);
+      tracedDirections.push_back(directions[k]);
+    }
     thread_local std::vector<RayHit> hits;
     thread_local WeightGather gather;
-    hits.resize(samples_.size());
+    hits.resize(traced.size());
     gather.resize(mesh_.positions.size());
-    scene_.intersectMany(rayOrigin(v), directions.data(), static_cast<UINT>(samples_.size()),
+    scene_.intersectMany(rayOrigin(v), tracedDirections.data(), static_cast<UINT>(traced.size()),
                          offset_, hits.data());
-    for (size_t k = 0; k < samples_.size(); ++k) {
-      const RayHit& hit = hits[k];
-      const D3DXVECTOR3& direction = directions[k];
-      const RaySample& sample = samples_[k];
+    for (size_t t = 0; t < traced.size(); ++t) {
+      const RayHit& hit = hits[t];
+      const D3DXVECTOR3& direction = tracedDirections[t];
+      const RaySample& sample = samples_[traced[t]];
       if (!hit.hit || !hit.onMesh) continue;
       const DWORD* corner = mesh_.indices.data() + hit.face * 3;
       const float weights[3] = {1.0f - hit.u - hit.v, hit.u, hit.v};
@@ -307,6 +327,9 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
   UINT numRays_ = 1024;
   UINT numChannels_ = 1;
   std::vector<RaySample> samples_;
+  // One bit per vertex and sample from the last direct pass: the ray was blocked.  Empty when
+  // no direct pass ran with the current samples.
+  std::vector<uint64_t> blockedRays_;
   RayScene scene_;
 };
 
