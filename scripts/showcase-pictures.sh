@@ -7,7 +7,7 @@
 #   scripts/showcase-pictures.sh [BUILD_FOLDER]   (default: build/, with quill already built)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${1:-$root/build}"
+build=$(cd "${1:-$root/build}" && pwd)
 quill="$build/app/quill"
 images="$root/docs/images"
 work=$(mktemp -d)
