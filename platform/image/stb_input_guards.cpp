@@ -41,11 +41,14 @@ bool pnmFits(const uint8_t* bytes, size_t size) {
 }
 
 // stb_image builds a Huffman table from a DHT segment's code counts before it checks them, and
-// more than 256 codes write past the table.  This walks the segments the way stb_image finds
-// them (skipping what lies between them, and the data of each scan, up to the end of the
-// picture) and refuses a table with too many codes.
-bool jpegHuffmanTablesFit(const uint8_t* bytes, size_t size) {
+// more than 256 codes write past the table; and it decodes a scan with whatever tables the
+// scan names, read from outside the table when one was never defined.  This walks the segments
+// the way stb_image finds them (skipping what lies between them, and the data of each scan, up
+// to the end of the picture) and refuses a table with too many codes or a scan that uses a
+// table not defined before it.
+bool jpegHuffmanTablesSound(const uint8_t* bytes, size_t size) {
   constexpr uint8_t kStartOfPicture = 0xD8, kHuffmanTables = 0xC4, kEndOfPicture = 0xD9;
+  constexpr uint8_t kProgressiveFrame = 0xC2, kStartOfScan = 0xDA;
   constexpr size_t kMostCodes = 256;
   // Like every marker, the first may follow any number of 0xFF fill bytes.
   size_t at = 0;
@@ -53,6 +56,8 @@ bool jpegHuffmanTablesFit(const uint8_t* bytes, size_t size) {
   if (at == 0 || at >= size || bytes[at] != kStartOfPicture) return true;
   ++at;
   const auto byteAt = [&](size_t where) -> size_t { return where < size ? bytes[where] : 0; };
+  bool defined[2][4] = {};  // by class (DC, AC) and number
+  bool progressive = false;
   while (at < size) {
     if (bytes[at] != 0xFF) {
       ++at;
@@ -64,6 +69,21 @@ bool jpegHuffmanTablesFit(const uint8_t* bytes, size_t size) {
     // Stuffed zeros and restart markers inside a scan's data, the rest with a length.
     if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7)) continue;
     const size_t length = byteAt(at) << 8 | byteAt(at + 1);
+    if (marker == kProgressiveFrame) progressive = true;
+    if (marker == kStartOfScan) {
+      // A scan uses, per component, its DC table (a first progressive DC scan: Ss and Ah 0)
+      // and its AC table (a progressive AC scan: Ss above 0); stb_image checks the numbers.
+      const size_t components = byteAt(at + 2);
+      const size_t spectralStart = byteAt(at + 3 + 2 * components);
+      const size_t approximationHigh = byteAt(at + 5 + 2 * components) >> 4;
+      const bool usesDc = progressive ? spectralStart == 0 && approximationHigh == 0 : true;
+      const bool usesAc = progressive ? spectralStart > 0 : true;
+      for (size_t c = 0; c < components; ++c) {
+        const size_t tables = byteAt(at + 4 + 2 * c);
+        if (usesDc && (tables >> 4) < 4 && !defined[0][tables >> 4]) return false;
+        if (usesAc && (tables & 15) < 4 && !defined[1][tables & 15]) return false;
+      }
+    }
     if (marker != kHuffmanTables) {
       at += length;
       continue;
@@ -72,9 +92,12 @@ bool jpegHuffmanTablesFit(const uint8_t* bytes, size_t size) {
     // with its class and number, the code counts of each bit length, and the codes.
     at += 2;
     for (int64_t left = int64_t(length) - 2; left > 0 && at < size;) {
+      const size_t classAndNumber = byteAt(at);
       size_t codes = 0;
       for (size_t bits = 1; bits <= 16; ++bits) codes += byteAt(at + bits);
       if (codes > kMostCodes) return false;
+      if ((classAndNumber >> 4) < 2 && (classAndNumber & 15) < 4)
+        defined[classAndNumber >> 4][classAndNumber & 15] = true;
       at += 17 + codes;
       left -= int64_t(17 + codes);
     }
@@ -189,7 +212,7 @@ bool bmpHoldsItsPixels(const uint8_t* bytes, size_t size, int width, int height)
 }  // namespace
 
 bool stbReadsHeaderSafely(const uint8_t* bytes, size_t size) {
-  return pnmFits(bytes, size) && jpegHuffmanTablesFit(bytes, size);
+  return pnmFits(bytes, size) && jpegHuffmanTablesSound(bytes, size);
 }
 
 bool stbReadsPixelsSafely(const uint8_t* bytes, size_t size, int width, int height) {

@@ -112,9 +112,10 @@ TEST(ImageDecoder, RunLengthRadianceDecodesUnlessALiteralRunIsEmpty) {
   }
 }
 
-// A Huffman table segment of more than 256 codes would be written past stb_image's table; the
-// same bytes inside another segment are that segment's business.
-TEST(ImageDecoder, JpegHuffmanTablesOfMoreThan256CodesAreRefused) {
+// A Huffman table segment of more than 256 codes would be written past stb_image's table (the
+// same bytes inside another segment are that segment's business), and a table a scan uses
+// without its definition would be read from outside it.
+TEST(ImageDecoder, JpegHuffmanTablesOfMoreThan256CodesOrUndefinedAreRefused) {
   const uint8_t rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
   std::vector<uint8_t> written;
   ASSERT_TRUE(stbi_write_jpg_to_func(appendBytes, &written, 2, 2, 3, rgb, 90));
@@ -128,8 +129,11 @@ TEST(ImageDecoder, JpegHuffmanTablesOfMoreThan256CodesAreRefused) {
   ArgbImage image;
   EXPECT_TRUE(decodeImage(jpeg.data(), jpeg.size(), image));
   EXPECT_TRUE(decodeImage(insideComment.data(), insideComment.size(), image));
-  for (const std::string& refused : {oversized, "\xFF" + oversized})  // fill before the first marker
-    EXPECT_FALSE(decodeImage(refused.data(), refused.size(), image));
+  // The first scan's first component names DC and AC tables 3, which were never defined.
+  std::string undefinedTables = jpeg;
+  undefinedTables[undefinedTables.find("\xFF\xDA") + 6] = '\x33';
+  for (const std::string& refused : {oversized, "\xFF" + oversized, undefinedTables})
+    EXPECT_FALSE(decodeImage(refused.data(), refused.size(), image));  // "\xFF": fill before SOI
 }
 
 // A Photoshop file of RGB channels with `planes` as its picture data after the compression word.
