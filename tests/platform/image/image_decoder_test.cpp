@@ -1,6 +1,9 @@
 // Picture decoding into ARGB words, and the resizing and mip halving of textures made from them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -129,10 +132,14 @@ TEST(ImageDecoder, JpegHuffmanTablesOfMoreThan256CodesOrUndefinedAreRefused) {
   ArgbImage image;
   EXPECT_TRUE(decodeImage(jpeg.data(), jpeg.size(), image));
   EXPECT_TRUE(decodeImage(insideComment.data(), insideComment.size(), image));
-  // The first scan's first component names DC and AC tables 3, which were never defined.
-  std::string undefinedTables = jpeg;
-  undefinedTables[undefinedTables.find("\xFF\xDA") + 6] = '\x33';
-  for (const std::string& refused : {oversized, "\xFF" + oversized, undefinedTables})
+  // A progressive picture whose first DC scan names DC table 3, never defined (the sanitizers
+  // see stb_image read outside its tables).
+  std::ifstream file(std::string(std::getenv("QUILL_SOURCE_DIR")) +
+                         "/tests/fuzz/corpus/image/jpeg_scan_with_undefined_dc_table.jpg",
+                     std::ios::binary);
+  const std::string undefinedTable{std::istreambuf_iterator<char>(file), {}};
+  ASSERT_FALSE(undefinedTable.empty());
+  for (const std::string& refused : {oversized, "\xFF" + oversized, undefinedTable})
     EXPECT_FALSE(decodeImage(refused.data(), refused.size(), image));  // "\xFF": fill before SOI
 }
 
