@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "platform/image/psd_decoder.h"
 #include "platform/image/stb_input_guards.h"
@@ -22,8 +23,13 @@ bool decodeImage(const void* data, size_t size, ArgbImage& out) {
   out = ArgbImage{};
   if (data == nullptr || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
   const auto* bytes = static_cast<const stbi_uc*>(data);
-  const int length = static_cast<int>(size);
   if (isPsd(bytes, size)) return decodePsd(bytes, size, out);
+  std::vector<uint8_t> withoutEmptyData;
+  if (dropEmptyPngDataChunks(bytes, size, withoutEmptyData)) {
+    bytes = withoutEmptyData.data();
+    size = withoutEmptyData.size();
+  }
+  const int length = static_cast<int>(size);
   if (!stbReadsHeaderSafely(bytes, size)) return false;
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return false;

@@ -219,3 +219,29 @@ bool stbReadsPixelsSafely(const uint8_t* bytes, size_t size, int width, int heig
   return hdrScanlinesEnd(bytes, size, width, height) && tgaHoldsItsPixels(bytes, size) &&
          bmpHoldsItsPixels(bytes, size, width, height);
 }
+
+bool dropEmptyPngDataChunks(const uint8_t* bytes, size_t size, std::vector<uint8_t>& without) {
+  constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  constexpr size_t kChunkFrameBytes = 12;  // length, type, CRC
+  if (size < sizeof kSignature || std::memcmp(bytes, kSignature, sizeof kSignature) != 0)
+    return false;
+  const auto isEmptyData = [&](size_t at) {
+    return size - at >= kChunkFrameBytes && std::memcmp(bytes + at, "\0\0\0\0IDAT", 8) == 0;
+  };
+  bool dropped = false;
+  size_t at = sizeof kSignature;
+  without.assign(bytes, bytes + at);
+  while (size - at >= kChunkFrameBytes) {
+    const uint64_t length = uint64_t{bytes[at]} << 24 | uint64_t{bytes[at + 1]} << 16 |
+                            uint64_t{bytes[at + 2]} << 8 | bytes[at + 3];
+    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(length + kChunkFrameBytes, size - at));
+    if (isEmptyData(at)) {
+      dropped = true;
+    } else {
+      without.insert(without.end(), bytes + at, bytes + at + chunk);
+    }
+    at += chunk;
+  }
+  without.insert(without.end(), bytes + at, bytes + size);
+  return dropped;
+}

@@ -10,6 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 bool stbReadsHeaderSafely(const uint8_t* bytes, size_t size);
 bool stbReadsPixelsSafely(const uint8_t* bytes, size_t size, int width, int height);
+
+// stb_image copies a PNG's first data chunk through a null pointer when that chunk is empty
+// (nothing is copied, yet the call is undefined).  An empty data chunk holds nothing, so the
+// picture is the same without it: true when `bytes` has one, with `without` holding the bytes
+// less every empty data chunk.
+bool dropEmptyPngDataChunks(const uint8_t* bytes, size_t size, std::vector<uint8_t>& without);

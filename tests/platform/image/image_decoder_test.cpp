@@ -33,6 +33,20 @@ TEST(ImageDecoder, PngPixelsBecomeArgbWords) {
   EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF}));
 }
 
+// An empty data chunk is allowed and holds nothing; the sanitizers see stb_image copy the first
+// one through a null pointer, so it is left out before stb_image reads the picture.
+TEST(ImageDecoder, PngWithAnEmptyFirstDataChunkIsThePictureWithoutIt) {
+  const uint8_t rgba[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(stbi_write_png_to_func(appendBytes, &png, 2, 2, 4, rgba, 8));
+  const size_t afterHeader = 8 + 12 + 13;  // signature, then the header chunk
+  const uint8_t emptyData[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+  png.insert(png.begin() + afterHeader, std::begin(emptyData), std::end(emptyData));
+  ArgbImage image;
+  ASSERT_TRUE(decodeImage(png.data(), png.size(), image));
+  EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF}));
+}
+
 TEST(ImageDecoder, RefusesWhatIsNoPicture) {
   ArgbImage image;
   const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
