@@ -5,6 +5,7 @@
 #include <set>
 
 std::vector<Diagnostic>* collectedDiagnostics = nullptr;
+void (*diagnosticListener)(const Diagnostic& diagnostic) = nullptr;
 
 namespace {
 
@@ -46,6 +47,7 @@ void reportDiagnostic(const Diagnostic& diagnostic) {
     return;
   }
   if (!reported.insert(text).second) return;
+  if (diagnosticListener) diagnosticListener(diagnostic);
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
 }

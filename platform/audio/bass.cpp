@@ -104,6 +104,10 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
   return mixer.play(handle) ? succeed(TRUE) : fail(BASS_ERROR_HANDLE, FALSE);
 }
 
+BOOL BASS_ChannelPause(DWORD handle) {
+  return theMixer().pause(handle) ? succeed(TRUE) : fail(BASS_ERROR_HANDLE, FALSE);
+}
+
 QWORD BASS_ChannelSeconds2Bytes(DWORD handle, float pos) {
   uint32_t rate = 0, channels = 0;
   if (!theMixer().ownFormat(handle, rate, channels)) return fail(BASS_ERROR_HANDLE, ~QWORD{0});

@@ -79,6 +79,8 @@ BOOL BASS_MusicFree(HMUSIC handle);
 // `length` 0 renders the first playback buffer's worth.
 BOOL BASS_ChannelPreBuf(DWORD handle, DWORD length = 0);
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart);
+// Stops the channel where it is; BASS_ChannelPlay(handle, FALSE) goes on from there.
+BOOL BASS_ChannelPause(DWORD handle);
 // Positions are bytes of the channel's own format as 16-bit samples: a module 176,400 bytes
 // per second, a 22,050 Hz mono stream 44,100.
 QWORD BASS_ChannelSeconds2Bytes(DWORD handle, float pos);

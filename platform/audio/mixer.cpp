@@ -67,6 +67,14 @@ bool Mixer::play(uint32_t handle) {
   return true;
 }
 
+bool Mixer::pause(uint32_t handle) {
+  std::lock_guard guard(lock);
+  auto found = channels.find(handle);
+  if (found == channels.end()) return false;
+  found->second.playing = false;
+  return true;
+}
+
 void Mixer::pauseAll() {
   std::lock_guard guard(lock);
   for (auto& [handle, channel] : channels) channel.playing = false;

@@ -32,6 +32,7 @@ class Mixer {
   void freeAllChannels();
   bool preBuffer(uint32_t channel, size_t frames);
   bool play(uint32_t channel);
+  bool pause(uint32_t channel);
   void pauseAll();
   // Positions in frames of the channel's own rate.  False: no channel, or past the end.
   enum class SeekResult { done, noChannel, pastEnd };
