@@ -75,6 +75,13 @@ class CommandRunner {
         case DevCommand::Kind::write:
           if (!writeDemoFile(command.text, command.content, false)) failed("cannot write " + command.text, command);
           break;
+        case DevCommand::Kind::copy: {
+          std::error_code error;
+          std::filesystem::copy_file(std::filesystem::path(launchFolder_) / command.text, command.content,
+                                     std::filesystem::copy_options::overwrite_existing, error);
+          if (error) failed("cannot copy " + command.text + " to " + command.content, command);
+          break;
+        }
         case DevCommand::Kind::capture:
           captures.push_back((std::filesystem::path(launchFolder_) / command.text).string());
           break;

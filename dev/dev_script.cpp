@@ -8,7 +8,7 @@ namespace {
 struct Verb {
   const char* name;
   DevCommand::Kind kind;
-  enum Arguments { none, number, twoNumbers, word, wordAndRest } arguments;
+  enum Arguments { none, number, twoNumbers, word, twoWords, wordAndRest } arguments;
 };
 
 constexpr Verb kVerbs[] = {
@@ -20,6 +20,7 @@ constexpr Verb kVerbs[] = {
     {"key", DevCommand::Kind::key, Verb::word},
     {"touch", DevCommand::Kind::touch, Verb::word},
     {"write", DevCommand::Kind::write, Verb::wordAndRest},
+    {"copy", DevCommand::Kind::copy, Verb::twoWords},
     {"capture", DevCommand::Kind::capture, Verb::word},
     {"time", DevCommand::Kind::time, Verb::none},
     {"quit", DevCommand::Kind::quit, Verb::none},
@@ -92,6 +93,9 @@ DevScript parseDevScript(const std::string& text, const std::string& fileName) {
         break;
       case Verb::word:
         complete = static_cast<bool>(in >> command.text);
+        break;
+      case Verb::twoWords:
+        complete = static_cast<bool>(in >> command.text >> command.content);
         break;
       case Verb::wordAndRest:
         complete = static_cast<bool>(in >> command.text);

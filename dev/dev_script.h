@@ -7,6 +7,7 @@
 //   at 1.0 seek 12.5          at 1.0 pause        at 1.0 resume       at 1.0 speed 2
 //   at 1.0 loop 4 6           at 1.0 key space    (a transport key: see dev_keys.h)
 //   at 1.0 touch scenes/a.scr at 1.0 write scenes/a.scr TEXT  (\n in TEXT is a line break)
+//   at 1.0 copy new.png tex/a.png  (a file from where quill started over one of the demo's)
 //   at 1.0 capture out.png    (the next presented frame, as PNG, path from where quill started)
 //   at 1.0 time               (prints "dev-script: demo time T" on standard output)
 //   at 1.0 quit
@@ -16,13 +17,13 @@
 #include <vector>
 
 struct DevCommand {
-  enum class Kind { seek, pause, resume, speed, loop, key, touch, write, capture, time, quit };
+  enum class Kind { seek, pause, resume, speed, loop, key, touch, write, copy, capture, time, quit };
   double at = 0.0;
   Kind kind = Kind::quit;
   double first = 0.0;   // seek, speed, loop start
   double second = 0.0;  // loop end
   std::string text;     // key name, file name
-  std::string content;  // write
+  std::string content;  // write: the text; copy: the destination
   int line = 0;
 };
 
