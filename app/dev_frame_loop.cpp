@@ -70,21 +70,19 @@ class CommandRunner {
         case DevCommand::Kind::loop: transport.setLoop(command.first, command.second); break;
         case DevCommand::Kind::key: keys.push_back(devKeyNamed(command.text)); break;
         case DevCommand::Kind::touch:
-          if (!writeDemoFile(command.text, "", true)) failed("cannot touch " + command.text, command);
+          if (!writeDemoFile(launched(command.text), "", true)) failed("cannot touch " + command.text, command);
           break;
         case DevCommand::Kind::write:
-          if (!writeDemoFile(command.text, command.content, false)) failed("cannot write " + command.text, command);
+          if (!writeDemoFile(launched(command.text), command.content, false)) failed("cannot write " + command.text, command);
           break;
         case DevCommand::Kind::copy: {
           std::error_code error;
-          std::filesystem::copy_file(std::filesystem::path(launchFolder_) / command.text, command.content,
+          std::filesystem::copy_file(launched(command.text), launched(command.content),
                                      std::filesystem::copy_options::overwrite_existing, error);
           if (error) failed("cannot copy " + command.text + " to " + command.content, command);
           break;
         }
-        case DevCommand::Kind::capture:
-          captures.push_back((std::filesystem::path(launchFolder_) / command.text).string());
-          break;
+        case DevCommand::Kind::capture: captures.push_back(launched(command.text)); break;
         case DevCommand::Kind::time:
           std::printf("dev-script: demo time %.3f\n", transport.time());
           std::fflush(stdout);
@@ -96,6 +94,11 @@ class CommandRunner {
   }
 
  private:
+  // The commands' paths start where quill was started, as the command file's own does.
+  std::string launched(const std::string& path) const {
+    return (std::filesystem::path(launchFolder_) / path).string();
+  }
+
   void failed(const std::string& what, const DevCommand& command) {
     std::fprintf(stderr, "dev-script line %d: %s\n", command.line, what.c_str());
   }

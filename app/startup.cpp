@@ -87,12 +87,16 @@ int runPlayer(const PlayerOptions& given) {
   if (options.dev) {
     const std::optional<std::string> description = devDescriptionPath(options.commandLine);
     if (!description) return 2;
-    options.commandLine = *description;
     std::error_code error;
     options.dev->launchFolder = std::filesystem::current_path(error).string();
     if (!options.dev->scriptFile.empty()) {
       options.dev->scriptFile = std::filesystem::absolute(options.dev->scriptFile, error).string();
     }
+    // Everything the demo has comes from its folder, the splash included, wherever quill
+    // was started.
+    const DescriptionPath path = splitDescriptionPath(*description);
+    if (!path.directory.empty()) SetCurrentDirectoryA(path.directory.c_str());
+    options.commandLine = path.fileName;
   }
   if (options.capture) beginCapture(*options.capture);
   if (options.scriptMemoryMiB) setScriptMemoryBudget(static_cast<size_t>(*options.scriptMemoryMiB) << 20);

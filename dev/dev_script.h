@@ -2,13 +2,13 @@
 // and in an editor, at given moments, so the authoring mode runs headless in tests.  One
 // command a line, `at SECONDS COMMAND ...`; blank lines and lines starting with '#' are skipped.
 // SECONDS count on the frame clock from the first frame, whatever seeks and pauses do to the
-// demo time.
+// demo time.  File names start where quill was started (the demo's files are then
+// "demos/NAME/..."), like the command file's own name.
 //
 //   at 1.0 seek 12.5          at 1.0 pause        at 1.0 resume       at 1.0 speed 2
 //   at 1.0 loop 4 6           at 1.0 key space    (a transport key: see dev_keys.h)
 //   at 1.0 touch scenes/a.scr at 1.0 write scenes/a.scr TEXT  (\n in TEXT is a line break)
-//   at 1.0 copy new.png tex/a.png  (a file from where quill started over one of the demo's)
-//   at 1.0 capture out.png    (the next presented frame, as PNG, path from where quill started)
+//   at 1.0 copy new.png demo/tex/a.png     at 1.0 capture out.png  (the frame presented next)
 //   at 1.0 time               (prints "dev-script: demo time T" on standard output)
 //   at 1.0 quit
 #pragma once
