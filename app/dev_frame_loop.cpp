@@ -84,7 +84,11 @@ class CommandRunner {
         }
         case DevCommand::Kind::capture: captures.push_back(launched(command.text)); break;
         case DevCommand::Kind::time:
-          std::printf("dev-script: demo time %.3f\n", transport.time());
+          if (musicSeconds() >= 0.0) {
+            std::printf("dev-script: demo time %.3f, music %.3f\n", transport.time(), musicSeconds());
+          } else {
+            std::printf("dev-script: demo time %.3f\n", transport.time());
+          }
           std::fflush(stdout);
           break;
         case DevCommand::Kind::quit: return false;

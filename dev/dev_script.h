@@ -9,7 +9,8 @@
 //   at 1.0 loop 4 6           at 1.0 key space    (a transport key: see dev_keys.h)
 //   at 1.0 touch scenes/a.scr at 1.0 write scenes/a.scr TEXT  (\n in TEXT is a line break)
 //   at 1.0 copy new.png demo/tex/a.png     at 1.0 capture out.png  (the frame presented next)
-//   at 1.0 time               (prints "dev-script: demo time T" on standard output)
+//   at 1.0 time               (prints "dev-script: demo time T" on standard output, and
+//                             ", music M" with the music's position while there is music)
 //   at 1.0 quit
 #pragma once
 

@@ -28,3 +28,12 @@ void MusicFollow::follow(double demoTime, bool audible, bool jumped) {
     playing_ = play;
   }
 }
+
+double musicSeconds() {
+  const DWORD channel = musicState.musicChannel;
+  if (channel == 0) return -1.0;
+  const QWORD position = BASS_ChannelGetPosition(channel, BASS_POS_BYTE);
+  const QWORD perSecond = BASS_ChannelSeconds2Bytes(channel, 1.0f);
+  if (position == ~QWORD{0} || perSecond == 0 || perSecond == ~QWORD{0}) return -1.0;
+  return static_cast<double>(position) / static_cast<double>(perSecond);
+}

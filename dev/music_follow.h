@@ -19,3 +19,6 @@ class MusicFollow {
   double start_ = 0.0;
   bool playing_ = true;  // what the channel was last told
 };
+
+// Where the music is being played, in seconds of its own; -1 when there is none.
+double musicSeconds();

@@ -130,6 +130,17 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos) {
   return fail(BASS_ERROR_HANDLE, FALSE);
 }
 
+QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode) {
+  Mixer& mixer = theMixer();
+  uint32_t rate = 0, channels = 0;
+  uint64_t frame = 0;
+  if (!mixer.ownFormat(handle, rate, channels) || !mixer.position(handle, frame)) {
+    return fail(BASS_ERROR_HANDLE, ~QWORD{0});
+  }
+  if (mode != BASS_POS_BYTE) return fail(BASS_ERROR_NOTAVAIL, ~QWORD{0});
+  return succeed(frame * channels * kBytesPerSample);
+}
+
 DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
   constexpr DWORD kError = 0xFFFFFFFFu;
   uint32_t rate = 0, channels = 0;

@@ -189,6 +189,58 @@ TEST(DevProcess, PauseHoldsTheTimeAndALoopWraps) {
   }
 }
 
+// A quiet 8,000 Hz mono 16-bit WAVE file of `seconds`.
+std::vector<uint8_t> quietWave(int seconds) {
+  const uint32_t dataBytes = static_cast<uint32_t>(seconds) * 8000 * 2;
+  std::vector<uint8_t> bytes;
+  auto text = [&bytes](const char* four) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(four[i]));
+  };
+  auto word = [&bytes](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
+  text("RIFF");
+  word(36 + dataBytes, 4);
+  text("WAVE");
+  text("fmt ");
+  word(16, 4);
+  word(1, 2);  // PCM
+  word(1, 2);  // mono
+  word(8000, 4);
+  word(16000, 4);
+  word(2, 2);
+  word(16, 2);
+  text("data");
+  word(dataBytes, 4);
+  bytes.resize(bytes.size() + dataBytes, 0);
+  return bytes;
+}
+
+// The "music M" of the command file's `time` line after "demo time T".
+double musicAfter(const std::string& output, const std::string& demoTime) {
+  const std::string marker = "demo time " + demoTime + ", music ";
+  const size_t at = output.find(marker);
+  return at == std::string::npos ? -1.0 : std::stod(output.substr(at + marker.size()));
+}
+
+TEST(DevProcess, TheMusicFollowsSeeksAndWaitsWhilePaused) {
+  const fs::path folder = devDemo(
+      "dev_music", {{"main.demo", description(scene("music"))},
+                    {"music.scr", "void init() { startMusic(\"music.wav\"); }\nvoid render(float t) {}\n"}},
+      "at 0.5 seek 12\nat 0.6 time\nat 0.6 pause\nat 0.7 seek 3\nat 1.0 resume\nat 1.1 time\nat 1.2 quit\n");
+  writeFile(folder / "demo" / "music.wav", quietWave(20));
+  const PlayerRun run = runDev(folder);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  // The music plays on the wall clock, the headless frames on a virtual one: the music is at
+  // or a little past where the seek put it (the mixing buffer, the frames' own time), and far
+  // from where it would be had it not followed (near 1 s, or past 12 s).
+  for (const auto& [demoTime, seekTarget] : {std::pair<const char*, double>{"12.100", 12.0}, {"3.100", 3.0}}) {
+    const double music = musicAfter(run.output, demoTime);
+    EXPECT_GE(music, seekTarget) << run.output;
+    EXPECT_LT(music, seekTarget + 0.9) << run.output;
+  }
+}
+
 TEST(DevProcess, AnEditedDescriptionRebuildsTheTimelineAtTheSameTime) {
   const fs::path folder = devDemo(
       "dev_description", {{"main.demo", description(scene("paint"))}, {"paint.scr", kPaint},
