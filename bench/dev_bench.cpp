@@ -7,8 +7,9 @@
 // (goal: at most 1.5, and 20 ms).
 //
 // BM_SeekTenSecondsInTheShowcase: the showcase playing with its music on the GL device
-// (offscreen); a 10 s seek (the transport, the music, the frame at the new time, Present)
-// against a plain next frame, alternated.  Counters: seek_ms, frame_ms, vs_plain_frame (goal:
+// (offscreen, 640 x 480); a 10 s seek, forward and back in turn (the transport, the music, the
+// frame at the new time, Present), against a plain next frame, alternated.  Counters (wall
+// time, the GL driver draws on threads of its own): seek_ms, frame_ms, vs_plain_frame (goal:
 // the seek's frame within 50 ms).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -131,6 +132,90 @@ void BM_ReloadOneOf200Scriplets(benchmark::State& state) {
   // The demo, the manager and the store live on: the engine's objects are the process's.
 }
 BENCHMARK(BM_ReloadOneOf200Scriplets)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The showcase copied and its generated files made, once per process; empty on failure.
+fs::path showcaseFolder() {
+  static const fs::path folder = [] {
+    const fs::path source = fs::path(QUILL_SOURCE_DIR) / "demos" / "showcase";
+    const fs::path copy = fs::temp_directory_path() / "quill_dev_bench_showcase";
+    fs::remove_all(copy);
+    std::error_code error;
+    fs::copy(source, copy, fs::copy_options::recursive, error);
+    const std::string command = "python3 '" + (copy / "tools" / "make_assets.py").string() + "' '" +
+                                copy.string() + "' >/dev/null && python3 '" +
+                                (copy / "tools" / "make_music.py").string() + "' '" +
+                                (copy / "music.mod").string() + "' >/dev/null";
+    return !error && std::system(command.c_str()) == 0 ? copy : fs::path();
+  }();
+  return folder;
+}
+
+// The authoring mode's frame without its overlay and reloads: the music follows the
+// transport, the demo draws at its time, Present.
+void presentFrame(const DevTransport& transport, MusicFollow& music, bool jumped) {
+  music.follow(transport.time(), true, jumped);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  setDemoTime(static_cast<float>(transport.time()));
+  renderDemoFrame();
+  if (clockRestartRequested) {
+    music.started(demoSceneTime());
+    clockRestartRequested = false;
+  }
+  device->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+void BM_SeekTenSecondsInTheShowcase(benchmark::State& state) {
+  const fs::path folder = showcaseFolder();
+  if (folder.empty()) {
+    state.SkipWithError("the showcase's files could not be made");
+    return;
+  }
+  fs::current_path(folder);
+  videoSettings.width = screenWidth = 640;
+  videoSettings.height = screenHeight = 480;
+  videoSettings.fullscreen = false;
+  videoSettings.vsync = false;
+  HWND window = shell::createWindow(640, 480, shell::WindowMode::Windowed);
+  IDirect3D9* d3d = nullptr;
+  if (!window || !createPlayerDevice(window, d3d)) {
+    state.SkipWithError("no GL device");
+    return;
+  }
+  activeStore = new RwDatabaseFilesystem;
+  createScriptHostAndDemo();
+  if (!loadDemoDescription("main.demo")) {
+    state.SkipWithError("the showcase does not load");
+    return;
+  }
+  theDemo->prepare();
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+
+  DevTransport transport;
+  MusicFollow music;
+  for (int frame = 0; frame < 30; ++frame) {
+    transport.advance(1.0 / 30.0);
+    presentFrame(transport, music, false);
+  }
+  double seekMs = 0.0, frameMs = 0.0;
+  bool forward = true;
+  for (auto _ : state) {
+    transport.advance(1.0 / 30.0);
+    auto start = std::chrono::steady_clock::now();
+    presentFrame(transport, music, transport.takeJump());
+    frameMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+    start = std::chrono::steady_clock::now();
+    transport.seekBy(forward ? 10.0 : -10.0);
+    presentFrame(transport, music, transport.takeJump());
+    seekMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    forward = !forward;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["seek_ms"] = seekMs / runs;
+  state.counters["frame_ms"] = frameMs / runs;
+  state.counters["vs_plain_frame"] = seekMs / frameMs;
+}
+BENCHMARK(BM_SeekTenSecondsInTheShowcase)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
