@@ -98,6 +98,12 @@ double stripLength(double t) {
   return length;
 }
 
+// The strip's window: a row per layer and a line of tag names.
+float timelineHeight() {
+  const float rows = static_cast<float>(std::max<size_t>(1, theDemo->layers.size()));
+  return rows * kLayerRow + 30.0f;
+}
+
 }  // namespace
 
 DevOverlay::DevOverlay(HWND window, const DevTransport& transport, const LiveReload& reload)
@@ -185,9 +191,9 @@ void DevOverlay::drawStatus() {
 void DevOverlay::drawTimeline() {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const float rows = static_cast<float>(std::max<size_t>(1, theDemo->layers.size()));
-  const float height = rows * kLayerRow + 22.0f;
-  ImGui::SetNextWindowPos(ImVec2(0, display.y - height - 8.0f), ImGuiCond_Always);
-  ImGui::SetNextWindowSize(ImVec2(display.x, height + 8.0f), ImGuiCond_Always);
+  const float height = timelineHeight();
+  ImGui::SetNextWindowPos(ImVec2(0, display.y - height), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(display.x, height), ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(0.7f);
   ImGui::Begin("##timeline", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoNav);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -196,7 +202,7 @@ void DevOverlay::drawTimeline() {
   const double length = stripLength(t);
   auto xOf = [&](double time) { return origin.x + static_cast<float>(time / length) * width; };
 
-  ImGui::InvisibleButton("##strip", ImVec2(width, height - 6.0f));
+  ImGui::InvisibleButton("##strip", ImVec2(width, rows * kLayerRow + 14.0f));
   if (ImGui::IsItemActive()) {
     clickedTime = std::clamp(static_cast<double>(ImGui::GetIO().MousePos.x - origin.x) / width, 0.0, 1.0) * length;
   }
@@ -242,7 +248,8 @@ void DevOverlay::drawScenesAndLog() {
   ImGui::End();
 
   const bool failing = !reload_.failures().empty();
-  ImGui::SetNextWindowPos(ImVec2(8.0f, display.y * 0.3f), ImGuiCond_Always);
+  if (!failing && devLog().lines().empty()) return;
+  ImGui::SetNextWindowPos(ImVec2(8.0f, display.y - timelineHeight() - 8.0f), ImGuiCond_Always, ImVec2(0.0f, 1.0f));
   ImGui::SetNextWindowSize(ImVec2(display.x - 16.0f, 0.0f), ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(failing ? 0.85f : 0.5f);
   ImGui::Begin("##messages", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoNav |

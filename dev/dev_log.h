@@ -10,7 +10,7 @@
 
 class DevLog {
  public:
-  static constexpr size_t kKept = 12;
+  static constexpr size_t kKept = 6;
   // Also printed on standard error, prefixed "dev: ".
   void add(const std::string& line);
   // Kept without printing: the message was printed already.
