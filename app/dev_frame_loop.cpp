@@ -134,6 +134,18 @@ double secondsBetween(std::chrono::steady_clock::time_point from, std::chrono::s
 
 }  // namespace
 
+void drawDevFrame(DevTransport& transport, MusicFollow& music) {
+  music.follow(transport.time(), transport.speed() == 1.0, transport.takeJump());
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  setDemoTime(static_cast<float>(transport.time()));
+  renderDemoFrame();
+  if (clockRestartRequested) {
+    // startMusic() ran: the music's start is this demo time, and the demo time goes on.
+    music.started(demoSceneTime());
+    clockRestartRequested = false;
+  }
+}
+
 void prepareDevMode(RwDatabaseFilesystem& store) {
   scriptErrorsAreFatal = false;
   store.keepReloaders = true;
@@ -180,17 +192,8 @@ int runDevFrameLoop(const DevRequest& request, HWND window, RwDatabaseFilesystem
     }
     if (std::optional<double> clicked = overlay.takeSeek()) transport.seek(*clicked);
     reload.apply(watcher.poll(now));
-    music.follow(transport.time(), transport.speed() == 1.0, transport.takeJump());
-
     const auto renderStart = std::chrono::steady_clock::now();
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-    setDemoTime(static_cast<float>(transport.time()));
-    renderDemoFrame();
-    if (clockRestartRequested) {
-      // startMusic() ran: the music's start is this demo time, and the demo time goes on.
-      music.started(demoSceneTime());
-      clockRestartRequested = false;
-    }
+    drawDevFrame(transport, music);
     const auto renderEnd = std::chrono::steady_clock::now();
     overlay.setFrameTimes(secondsBetween(renderStart, renderEnd), secondsBetween(previousFrame, renderEnd));
     previousFrame = renderEnd;

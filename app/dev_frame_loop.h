@@ -15,10 +15,17 @@
 #include "app/options.h"
 #include "platform/shell/window_handle.h"
 
+class DevTransport;
+class MusicFollow;
 class RwDatabaseFilesystem;
 
 // Content errors stop being fatal and the store keeps what it needs to reload files.
 void prepareDevMode(RwDatabaseFilesystem& store);
+
+// The mode's frame before Present, without the overlay and the reloads: the music follows the
+// transport, the demo draws at the transport's time, and a music start during the frame sets
+// the music's origin.
+void drawDevFrame(DevTransport& transport, MusicFollow& music);
 
 // The process's exit code: 0, or 1 when the command file is unusable or a capture fails.
 int runDevFrameLoop(const DevRequest& request, HWND window, RwDatabaseFilesystem& store,

@@ -24,6 +24,7 @@
 
 #include "app/demo_driver.h"
 #include "app/device_setup.h"
+#include "app/dev_frame_loop.h"
 #include "app/script_interface.h"
 #include "core/process_state.h"
 #include "dev/live_reload.h"
@@ -150,20 +151,6 @@ fs::path showcaseFolder() {
   return folder;
 }
 
-// The authoring mode's frame without its overlay and reloads: the music follows the
-// transport, the demo draws at its time, Present.
-void presentFrame(const DevTransport& transport, MusicFollow& music, bool jumped) {
-  music.follow(transport.time(), true, jumped);
-  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-  setDemoTime(static_cast<float>(transport.time()));
-  renderDemoFrame();
-  if (clockRestartRequested) {
-    music.started(demoSceneTime());
-    clockRestartRequested = false;
-  }
-  device->Present(nullptr, nullptr, nullptr, nullptr);
-}
-
 void BM_SeekTenSecondsInTheShowcase(benchmark::State& state) {
   const fs::path folder = showcaseFolder();
   if (folder.empty()) {
@@ -194,19 +181,22 @@ void BM_SeekTenSecondsInTheShowcase(benchmark::State& state) {
   MusicFollow music;
   for (int frame = 0; frame < 30; ++frame) {
     transport.advance(1.0 / 30.0);
-    presentFrame(transport, music, false);
+    drawDevFrame(transport, music);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
   }
   double seekMs = 0.0, frameMs = 0.0;
   bool forward = true;
   for (auto _ : state) {
     transport.advance(1.0 / 30.0);
     auto start = std::chrono::steady_clock::now();
-    presentFrame(transport, music, transport.takeJump());
+    drawDevFrame(transport, music);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
     frameMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     start = std::chrono::steady_clock::now();
     transport.seekBy(forward ? 10.0 : -10.0);
-    presentFrame(transport, music, transport.takeJump());
+    drawDevFrame(transport, music);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
     seekMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     forward = !forward;
   }
