@@ -158,6 +158,9 @@ void LiveReload::reloadStoredObjects(const std::string& file) {
   std::string problems;
   int replaced = 0;
   {
+    // Files an effect includes are read through the store while it compiles and then held by
+    // nobody: dropping them makes the rebuild read them as they are now.
+    store_.purge();
     const CollectedMessages messages;
     replaced = store_.reloadFile(file, problems);
     if (!problems.empty() && !messages.errors().empty()) problems = messages.errors();
