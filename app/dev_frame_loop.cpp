@@ -2,18 +2,15 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "app/demo_driver.h"
+#include "app/dev_commands.h"
 #include "app/dev_overlay.h"
 #include "core/fatal.h"
 #include "core/process_state.h"
 #include "dev/dev_keys.h"
 #include "dev/dev_log.h"
-#include "dev/dev_script.h"
 #include "dev/folder_watcher.h"
 #include "dev/live_reload.h"
 #include "dev/music_follow.h"
@@ -42,92 +39,6 @@ bool writePresentedFrame(const std::string& path) {
   return writeRgbPng(path, width, height, rgb.data());
 }
 
-bool writeDemoFile(const std::string& name, const std::string& content, bool append) {
-  std::ofstream file(name, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
-  file << content;
-  return static_cast<bool>(file);
-}
-
-// The commands of a --dev-script run, carried out as their times come.
-class CommandRunner {
- public:
-  CommandRunner(DevScript script, std::string launchFolder)
-      : script_(std::move(script)), launchFolder_(std::move(launchFolder)) {}
-
-  // Runs the commands due at `now`; false once `quit` ran.
-  bool runDue(double now, DevTransport& transport, std::vector<std::string>& captures,
-              std::vector<DevKey>& keys) {
-    while (next_ < script_.commands.size() && script_.commands[next_].at <= now + 1e-9) {
-      const DevCommand& command = script_.commands[next_++];
-      switch (command.kind) {
-        case DevCommand::Kind::seek: transport.seek(command.first); break;
-        case DevCommand::Kind::pause: transport.setPaused(true); break;
-        case DevCommand::Kind::resume: transport.setPaused(false); break;
-        case DevCommand::Kind::speed:
-          while (transport.speed() > command.first && transport.speed() > 0.25) transport.slower();
-          while (transport.speed() < command.first && transport.speed() < 4.0) transport.faster();
-          break;
-        case DevCommand::Kind::loop: transport.setLoop(command.first, command.second); break;
-        case DevCommand::Kind::key: keys.push_back(devKeyNamed(command.text)); break;
-        case DevCommand::Kind::touch:
-          if (!writeDemoFile(launched(command.text), "", true)) failed("cannot touch " + command.text, command);
-          break;
-        case DevCommand::Kind::write:
-          if (!writeDemoFile(launched(command.text), command.content, false)) failed("cannot write " + command.text, command);
-          break;
-        case DevCommand::Kind::copy: {
-          std::error_code error;
-          std::filesystem::copy_file(launched(command.text), launched(command.content),
-                                     std::filesystem::copy_options::overwrite_existing, error);
-          if (error) failed("cannot copy " + command.text + " to " + command.content, command);
-          break;
-        }
-        case DevCommand::Kind::capture: captures.push_back(launched(command.text)); break;
-        case DevCommand::Kind::time:
-          if (musicSeconds() >= 0.0) {
-            std::printf("dev-script: demo time %.3f, music %.3f\n", transport.time(), musicSeconds());
-          } else {
-            std::printf("dev-script: demo time %.3f\n", transport.time());
-          }
-          std::fflush(stdout);
-          break;
-        case DevCommand::Kind::quit: return false;
-      }
-    }
-    return true;
-  }
-
- private:
-  // The commands' paths start where quill was started, as the command file's own does.
-  std::string launched(const std::string& path) const {
-    return (std::filesystem::path(launchFolder_) / path).string();
-  }
-
-  void failed(const std::string& what, const DevCommand& command) {
-    std::fprintf(stderr, "dev-script line %d: %s\n", command.line, what.c_str());
-  }
-
-  DevScript script_;
-  std::string launchFolder_;
-  size_t next_ = 0;
-};
-
-std::optional<DevScript> readDevScript(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    std::fprintf(stderr, "quill: cannot read the dev script %s\n", path.c_str());
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
-  DevScript script = parseDevScript(text.str(), path);
-  if (!script.error.empty()) {
-    std::fprintf(stderr, "quill: %s\n", script.error.c_str());
-    return std::nullopt;
-  }
-  return script;
-}
-
 double secondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
@@ -154,11 +65,10 @@ void prepareDevMode(RwDatabaseFilesystem& store) {
 
 int runDevFrameLoop(const DevRequest& request, HWND window, RwDatabaseFilesystem& store,
                     const std::string& descriptionFile) {
-  std::optional<CommandRunner> commands;
+  std::optional<DevCommands> commands;
   if (!request.scriptFile.empty()) {
-    std::optional<DevScript> script = readDevScript(request.scriptFile);
-    if (!script) return 1;
-    commands.emplace(std::move(*script), request.launchFolder);
+    commands = DevCommands::read(request.scriptFile, request.launchFolder);
+    if (!commands) return 1;
     shell::setVirtualClock(true);
     shell::setVirtualTimeMs(0);
   }
