@@ -9,6 +9,8 @@ void (*diagnosticListener)(const Diagnostic& diagnostic) = nullptr;
 
 namespace {
 
+size_t errorsPrinted = 0;
+
 const char* severityName(Severity severity) {
   switch (severity) {
     case Severity::error:
@@ -47,6 +49,7 @@ void reportDiagnostic(const Diagnostic& diagnostic) {
     return;
   }
   if (!reported.insert(text).second) return;
+  if (diagnostic.severity == Severity::error) ++errorsPrinted;
   if (diagnosticListener) diagnosticListener(diagnostic);
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
@@ -68,3 +71,5 @@ std::string quoteSourceLine(const std::string& text, int line, int column) {
   if (column > 0) quote += "    " + std::string(static_cast<size_t>(column - 1), ' ') + "^\n";
   return quote;
 }
+
+size_t printedErrorCount() { return errorsPrinted; }
