@@ -142,10 +142,13 @@ fs::path showcaseFolder() {
     fs::remove_all(copy);
     std::error_code error;
     fs::copy(source, copy, fs::copy_options::recursive, error);
-    const std::string command = "python3 '" + (copy / "tools" / "make_assets.py").string() + "' '" +
-                                copy.string() + "' >/dev/null && python3 '" +
-                                (copy / "tools" / "make_music.py").string() + "' '" +
-                                (copy / "music.mod").string() + "' >/dev/null";
+    // The generators find the player's shipped files beside themselves: they run from the source.
+    const fs::path tools = source / "tools";
+    std::string command;
+    for (const char* generator : {"make_assets.py", "make_late_assets.py"}) {
+      command += "python3 '" + (tools / generator).string() + "' '" + copy.string() + "' >/dev/null && ";
+    }
+    command += "python3 '" + (tools / "make_music.py").string() + "' '" + (copy / "music.mod").string() + "' >/dev/null";
     return !error && std::system(command.c_str()) == 0 ? copy : fs::path();
   }();
   return folder;

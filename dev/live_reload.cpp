@@ -116,7 +116,9 @@ bool LiveReload::reloadScriplet(const std::string& file) {
       std::string errorLog;
       if (!compileScriplet(scene.name, source, manager, errorLog, scene.scriplet)) {
         if (hadBuild) manager.storedExterns.erase(scene.name);
-        problems += messages.errors().empty() ? file + ": error: " + errorLog + "\n" : messages.errors();
+        // Scenes that share the file fail alike: the message is shown once.
+        const std::string text = messages.errors().empty() ? file + ": error: " + errorLog + "\n" : messages.errors();
+        if (problems.find(text) == std::string::npos) problems += text;
         continue;
       }
       std::fputs(messages.others().c_str(), stderr);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Makes docs/images/dev-mode.png: `quill --dev` on a copy of the showcase under a virtual X
-server (Xvfb), a few seconds in, after a seek, with a typo saved into one of its scriplets so the
+server (Xvfb), after a jump to a time tag, with a typo saved into the scriplet on screen so the
 overlay shows the compiler's message while the last good version goes on drawing.
 
     scripts/dev-mode-screenshot.py [BUILD_FOLDER]    (default: build)
@@ -56,8 +56,11 @@ def main():
     work = tempfile.mkdtemp(prefix="quill-dev-shot-")
     demo = os.path.join(work, "showcase")
     shutil.copytree(os.path.join(root, "demos", "showcase"), demo)
-    subprocess.run([sys.executable, os.path.join(demo, "tools", "make_assets.py"), demo], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run([sys.executable, os.path.join(demo, "tools", "make_music.py"), os.path.join(demo, "music.mod")],
+    # The generators find the player's shipped files beside themselves: they run from the source.
+    tools = os.path.join(root, "demos", "showcase", "tools")
+    for generator in ("make_assets.py", "make_late_assets.py"):
+        subprocess.run([sys.executable, os.path.join(tools, generator), demo], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([sys.executable, os.path.join(tools, "make_music.py"), os.path.join(demo, "music.mod")],
                    check=True, stdout=subprocess.DEVNULL)
 
     read_end, write_end = os.pipe()
@@ -69,17 +72,18 @@ def main():
     player = subprocess.Popen([quill, "--dev", "--mode", f"{WIDTH}x{HEIGHT}", os.path.join(demo, "main.demo")], env=env)
     try:
         time.sleep(5)
-        # Into the gallery, then a typo in the scriplet of the scene on screen.
-        subprocess.run(["xdotool", "key", "3"], env=env, check=True)
+        # To the drop (the third time tag), a little into it, then a typo in the scriplet of the
+        # orb on screen.
+        subprocess.run(["xdotool", "key", "3", "Right", "Right"], env=env, check=True)
         time.sleep(1.5)
-        gallery = os.path.join(demo, "gallery.scr")
-        with open(gallery) as source:
+        scriplet = os.path.join(demo, "orb.scr")
+        with open(scriplet) as source:
             lines = source.read().split("\n")
         for index, line in enumerate(lines):
             if line.strip().endswith(";") and not line.startswith("//") and index > 10:
                 lines[index] = line.rstrip(";")
                 break
-        with open(gallery, "w") as source:
+        with open(scriplet, "w") as source:
             source.write("\n".join(lines))
         time.sleep(1.5)
         dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True, check=True).stdout
