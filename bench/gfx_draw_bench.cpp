@@ -13,9 +13,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
+#include "bench/thread_seconds.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/device_statistics.h"
 #include "platform/gfx/gl_api.h"
@@ -203,12 +203,6 @@ class RawGlQuads {
   size_t used_ = 0;
   GLint deviceProgram_ = 0, deviceVertexArray_ = 0, deviceBuffer_ = 0;
 };
-
-double threadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 // Each iteration: 64 draws through the device, then the same 64 as raw GL, each side timed on
 // this thread's CPU (the application's and the driver's work on the calling thread).

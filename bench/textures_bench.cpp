@@ -3,11 +3,11 @@
 // with 4 octaves.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <random>
 #include <vector>
 
 #include "render/textures/gaussian_blur.h"
+#include "bench/thread_seconds.h"
 #include "render/textures/tileable_noise.h"
 #include "tests/render/textures/blur_reference.h"
 
@@ -26,12 +26,6 @@ std::vector<uint32_t> picture(bool flat) {
       pixels[size_t(y) * kEdge + x] = noisy ? random() : region;
     }
   return pixels;
-}
-
-double threadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 // Each iteration blurs the picture both ways, ours first, and times each on this thread's CPU.

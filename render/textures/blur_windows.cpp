@@ -6,7 +6,6 @@
 #include "render/textures/blur_windows.h"
 
 #include <algorithm>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
