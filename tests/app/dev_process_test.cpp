@@ -227,14 +227,15 @@ TEST(DevProcess, TheMusicFollowsSeeksAndWaitsWhilePaused) {
   const fs::path folder = devDemo(
       "dev_music", {{"main.demo", description(scene("music"))},
                     {"music.scr", "void init() { startMusic(\"music.wav\"); }\nvoid render(float t) {}\n"}},
-      "at 0.5 seek 12\nat 0.6 time\nat 0.6 pause\nat 0.7 seek 3\nat 1.0 resume\nat 1.1 time\nat 1.2 quit\n");
+      "at 0.5 seek 12\nat 0.52 time\nat 0.6 pause\nat 0.7 seek 3\nat 1.0 resume\nat 1.02 time\nat 1.2 quit\n");
   writeFile(folder / "demo" / "music.wav", quietWave(20));
   const PlayerRun run = runDev(folder);
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  // The music plays on the wall clock, the headless frames on a virtual one: the music is at
-  // or a little past where the seek put it (the mixing buffer, the frames' own time), and far
-  // from where it would be had it not followed (near 1 s, or past 12 s).
-  for (const auto& [demoTime, seekTarget] : {std::pair<const char*, double>{"12.100", 12.0}, {"3.100", 3.0}}) {
+  // The music plays on the wall clock, the headless frames on a virtual one: one frame after
+  // the seek the music is at or a little past where the seek put it (the mixing buffer, the
+  // frame's own time), and far from where it would be had it not followed (near 1 s, or past
+  // 12 s).
+  for (const auto& [demoTime, seekTarget] : {std::pair<const char*, double>{"12.033", 12.0}, {"3.033", 3.0}}) {
     const double music = musicAfter(run.output, demoTime);
     EXPECT_GE(music, seekTarget) << run.output;
     EXPECT_LT(music, seekTarget + 0.9) << run.output;
