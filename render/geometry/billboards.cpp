@@ -8,6 +8,7 @@
 
 #include "core/process_state.h"
 #include "render/geometry/effect_pass.h"
+#include "render/geometry/inline_vector_math.h"
 #include "render/state/camera_state.h"
 
 namespace {
@@ -73,16 +74,6 @@ void sortFarthestFirst(std::vector<uint64_t>& keys, std::vector<uint64_t>& scrat
   if (from != &keys) keys.swap(scratch);
 }
 
-// p transformed as a point (w = 1) and divided by its w, inline: D3DXVec3TransformCoord's
-// arithmetic in the same order, so the centres are the same to the bit.
-D3DXVECTOR3 transformCoord(float x, float y, float z, const D3DXMATRIX& m) {
-  const float rx = m.m[0][0] * x + m.m[1][0] * y + m.m[2][0] * z + m.m[3][0];
-  const float ry = m.m[0][1] * x + m.m[1][1] * y + m.m[2][1] * z + m.m[3][1];
-  const float rz = m.m[0][2] * x + m.m[1][2] * y + m.m[2][2] * z + m.m[3][2];
-  const float rw = m.m[0][3] * x + m.m[1][3] * y + m.m[2][3] * z + m.m[3][3];
-  return D3DXVECTOR3(rx / rw, ry / rw, rz / rw);
-}
-
 // The working arrays of a batch, kept from call to call: a batch of many points would
 // otherwise allocate them every frame.
 struct BatchScratch {
@@ -137,9 +128,9 @@ void buildBillboardVertices(const BillboardBatch& batch, const D3DXMATRIX& world
   centres.resize(static_cast<size_t>(count));
   order.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const D3DXVECTOR3 centre =
-        transformCoord(batch.points->get(3 * i), batch.points->get(3 * i + 1),
-                       batch.points->get(3 * i + 2), world);
+    const D3DXVECTOR3 local(batch.points->get(3 * i), batch.points->get(3 * i + 1),
+                            batch.points->get(3 * i + 2));
+    const D3DXVECTOR3 centre = inlineTransformCoord(local, world);
     centres[size_t(i)] = centre;
     const float dx = centre.x - eye.x, dy = centre.y - eye.y, dz = centre.z - eye.z;
     order[size_t(i)] =
