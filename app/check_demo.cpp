@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/demo_end.h"
 #include "app/demo_source.h"
 #include "app/device_setup.h"
 #include "app/script_interface.h"
@@ -18,6 +19,8 @@
 #include "core/process_state.h"
 #include "platform/shell/files.h"
 #include "render/effects/effect_loader.h"
+#include "render/fonts/font_loader.h"
+#include "render/fonts/mini_reader.h"
 #include "script/script_manager.h"
 #include "store/rw_database_filesystem.h"
 #include "store/rw_database_packed_file.h"
@@ -25,17 +28,22 @@
 
 namespace {
 
-bool isFolder(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // A string literal of a script, with where it starts in the file.
 struct Literal {
-  std::string text;
+  std::string text;  // with the escaped backslashes of a path ("fonts\\title") made single
+  size_t offset;     // of the opening quote in the file
   int line;
   int column;
 };
+
+std::string unescapeBackslashes(const std::string& text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size(); ++i) {
+    plain += text[i];
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') ++i;
+  }
+  return plain;
+}
 
 std::vector<Literal> stringLiterals(const std::string& source) {
   std::vector<Literal> literals;
@@ -51,7 +59,7 @@ std::vector<Literal> stringLiterals(const std::string& source) {
       const size_t end = source.find_first_of("\"\n", i + 1);
       if (end == std::string::npos || source[end] != '"') continue;
       const int column = static_cast<int>(i - lineStart) + 1;
-      literals.push_back({source.substr(i + 1, end - i - 1), line, column});
+      literals.push_back({unescapeBackslashes(source.substr(i + 1, end - i - 1)), i, line, column});
       i = end;
     }
   }
@@ -169,19 +177,40 @@ void checkNamedParameters(const Scriplet& scriplet, bool folderMode) {
   }
 }
 
+// Whether the literal is the first argument of `function`, written as `function("...`.
+bool isArgumentOf(const std::string& source, const Literal& literal, std::string_view function) {
+  const size_t open = function.size() + 1;
+  return literal.offset >= open && source.compare(literal.offset - open, function.size(), function) == 0 &&
+         source[literal.offset - 1] == '(';
+}
+
+// A font is named without an ending: its description and the texture that names are the
+// files it needs.
+void checkFont(const Scriplet& scriplet, const Literal& literal, bool folderMode) {
+  const std::string description = fontDescriptionName(literal.text);
+  const auto [severity, problem] = namedFileProblem(description, folderMode);
+  if (!problem.empty()) reportDiagnostic(findingAt(severity, scriplet, literal, problem));
+  if (severity == Severity::error) return;
+  RwDataHandler_Text handler;
+  RwTextHandle text;
+  std::string missing;
+  activeStore->load(description, handler, text, LOAD_UNIQUE, missing);
+  TextureFont font;
+  MiniTextureLine texture;
+  // A malformed description is reported by the reader itself, at its own line.
+  if (!text || !readMiniFont(text.get(), description, font, texture)) return;
+  const auto [textureSeverity, textureProblem] = namedFileProblem(texture.name, folderMode);
+  if (textureProblem.empty()) return;
+  reportDiagnostic({textureSeverity, description, texture.line, 0,
+                    "the font texture " + textureProblem,
+                    quoteSourceLine(text.get(), texture.line, 0)});
+}
+
 // A tag asked for by name must exist, or getTimeTag gives -1 (which ends, say, a demo that
 // waits for it at once).
 void checkTagNames(const Scriplet& scriplet, const Demo& demo) {
-  static constexpr std::string_view kCall = "getTimeTag(\"";
-  const std::string& source = scriplet.fileText;
-  for (const Literal& literal : stringLiterals(source)) {
-    size_t start = 0;
-    for (int row = 1; row < literal.line; ++row) start = source.find('\n', start) + 1;
-    const size_t quote = start + static_cast<size_t>(literal.column) - 1;
-    if (quote < kCall.size() - 1 ||
-        source.compare(quote - (kCall.size() - 1), kCall.size(), kCall) != 0) {
-      continue;
-    }
+  for (const Literal& literal : stringLiterals(scriplet.fileText)) {
+    if (!isArgumentOf(scriplet.fileText, literal, "getTimeTag")) continue;
     if (demo.timeTags.count(literal.text) == 0) {
       reportDiagnostic(findingAt(Severity::warning, scriplet, literal,
                                  "the demo has no time tag '" + literal.text +
@@ -210,8 +239,7 @@ void checkSceneTags(const Demo& demo) {
 }  // namespace
 
 int checkDemo(const std::string& path) {
-  std::string commandLine = path;
-  if (isFolder(path)) commandLine = path + (path.ends_with('/') ? "" : "/") + "main.demo";
+  const std::string commandLine = demoPathArgument(path);
 
   RwDatabaseFilesystem folderStore;
   RwDatabasePackedFile packedStore;
@@ -247,18 +275,19 @@ int checkDemo(const std::string& path) {
   Demo demo(&manager);
   const bool loaded = demo.load(descriptionName, "", nullptr);
 
-  bool endsItself = false;
   if (loaded) {
     for (const auto& [name, scriplet] : manager.scriplets) {
       for (const Literal& literal : stringLiterals(scriplet->fileText)) {
         if (namesAFile(literal.text)) checkNamedFile(*scriplet, literal, !source.packedMode);
+        if (isArgumentOf(scriplet->fileText, literal, "createFontFromFile")) {
+          checkFont(*scriplet, literal, !source.packedMode);
+        }
       }
       checkNamedParameters(*scriplet, !source.packedMode);
       checkTagNames(*scriplet, demo);
-      endsItself = endsItself || scriplet->fileText.find("endDemo(") != std::string::npos;
     }
     checkSceneTags(demo);
-    if (!endsItself && failures.empty()) {
+    if (!scripletsCallEndDemo(manager) && failures.empty()) {
       Diagnostic note;
       note.severity = Severity::note;
       note.file = descriptionName;

@@ -23,3 +23,7 @@ struct DescriptionPath {
 };
 
 DescriptionPath splitDescriptionPath(const std::string& cmd);
+
+// A path given to `quill --check` or `quill --bake`: a folder stands for its "main.demo"; any
+// other path is taken as it is.
+std::string demoPathArgument(const std::string& path);

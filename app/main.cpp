@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/bake_run.h"
 #include "app/options.h"
 #include "app/startup.h"
 #include "app/check_demo.h"
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     std::fputs(playerUsage(), stdout);
     return 0;
   }
+  if (options.bake) return runBake(options);
   return runPlayer(options);
 }

@@ -116,6 +116,8 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
       }
     } else if (name == "--dry-run") {
       flag(dryRun);
+    } else if (name == "--bake") {
+      flag(options.bake);
     } else if (name == "--fps") {
       if (auto text = value()) {
         uint32_t numerator = 0, denominator = 1;
@@ -161,12 +163,17 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
 
   if (options.windowed && options.fullscreen) fail("--windowed and --fullscreen exclude each other");
   if (seconds && frames) fail("--seconds and --frames exclude each other");
-  if (int(captureFolder.has_value()) + int(videoFile.has_value()) + int(dryRun) > 1) {
-    fail("--capture, --video and --dry-run exclude each other");
+  if (int(captureFolder.has_value()) + int(videoFile.has_value()) + int(dryRun) + int(options.bake) > 1) {
+    fail("--capture, --video, --dry-run and --bake exclude each other");
   }
-  if (!captureFolder && !videoFile && !dryRun && (fpsNumerator || from || seconds || frames)) {
-    fail("--fps, --from, --seconds and --frames belong to --capture, --video or --dry-run");
+  if (!captureFolder && !videoFile && !dryRun && !options.bake && (fpsNumerator || from || seconds || frames)) {
+    fail("--fps, --from, --seconds and --frames belong to --capture, --video, --dry-run or --bake");
   }
+  // A bake writes no frames, so there is nothing for --from to skip.
+  if (options.bake && from) fail("--from does not go with --bake");
+  if (options.bake && options.commandLine.empty()) fail("--bake needs the demo's folder or description");
+  // A bake renders as a dry run does: the frames are drawn on the virtual clock, none kept.
+  if (options.bake) dryRun = true;
   if (captureFolder || videoFile || dryRun) {
     CaptureRequest capture;
     // A video's sound and its stream are made in a scratch folder beside it.
@@ -210,6 +217,11 @@ const char* playerUsage() {
       "                    music to ffmpeg into one video instead of writing PNGs\n"
       "  --dry-run         render the frames as --capture does and write nothing: how fast\n"
       "                    the demo renders offline\n"
+      "  --bake            play the demo offscreen as --dry-run does, from its start to its\n"
+      "                    end (endDemo(), the last scene's end, or --seconds/--frames), so\n"
+      "                    that every bake call writes its .baked file into the demo's folder;\n"
+      "                    lists the files written; exit 0 only when the demo ran to its end\n"
+      "                    without errors (folder demos only, not packs)\n"
       "    --fps N | N/D   capture rate, whole or fractional (60000/1001); default 30\n"
       "    --from S        play from 0 as usual, but write only frames from S seconds on\n"
       "    --seconds S     write S x fps frames, then exit 0\n"

@@ -29,6 +29,7 @@ struct PlayerOptions {
   std::optional<int32_t> modeWidth;
   std::optional<int32_t> modeHeight;
   std::optional<CaptureRequest> capture;
+  bool bake = false;  // --bake: `capture` is a dry run to the demo's end, for the files it bakes
   std::optional<int64_t> scriptMemoryMiB;  // --script-memory: the scripts' memory budget
   std::string commandLine;  // the system's argument; empty when none was given
   std::string error;        // non-empty: the options could not be understood

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/bake_run.h"
 #include "app/capture_run.h"
 #include "app/demo_source.h"
 #include "app/device_setup.h"
@@ -115,6 +116,9 @@ int runPlayer(const PlayerOptions& options) {
     descriptionName = path.fileName;
   }
   if (!loadDemoDescription(descriptionName)) return abandonStartup("Error loading demo");
+  if (const std::string problem = bakeLengthProblem(options); !problem.empty()) {
+    return abandonStartup(problem.c_str());
+  }
 
   // 12. to 14. Scene preparation, depth test back on, the first full-screen Present.
   prepareDemo();

@@ -113,7 +113,8 @@ void BM_PrtSimulate(benchmark::State& state) {
   state.counters["embree_rays_per_s"] = rays / baseline;
   state.counters["ratio_vs_embree"] = baseline / perRun;
 }
-BENCHMARK(BM_PrtSimulate)->ArgName("bounces")->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PrtSimulate)->ArgName("bounces")->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1)
+    ->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PrtCompress(benchmark::State& state) {
   ID3DXPRTBuffer* buffer = simulate(hills(), 0);

@@ -8,6 +8,8 @@ std::vector<Diagnostic>* collectedDiagnostics = nullptr;
 
 namespace {
 
+size_t errorsPrinted = 0;
+
 const char* severityName(Severity severity) {
   switch (severity) {
     case Severity::error:
@@ -46,6 +48,7 @@ void reportDiagnostic(const Diagnostic& diagnostic) {
     return;
   }
   if (!reported.insert(text).second) return;
+  if (diagnostic.severity == Severity::error) ++errorsPrinted;
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
 }
@@ -66,3 +69,5 @@ std::string quoteSourceLine(const std::string& text, int line, int column) {
   if (column > 0) quote += "    " + std::string(static_cast<size_t>(column - 1), ' ') + "^\n";
   return quote;
 }
+
+size_t printedErrorCount() { return errorsPrinted; }

@@ -31,6 +31,9 @@ std::string formatDiagnostic(const Diagnostic& diagnostic);
 // Prints (or collects) the message unless the same message was reported before.
 void reportDiagnostic(const Diagnostic& diagnostic);
 
+// How many distinct errors were printed so far (collected ones are not counted).
+size_t printedErrorCount();
+
 // The source line `line` (1-based) of `text` and a caret under `column`, or nothing when the
 // text has no such line.
 std::string quoteSourceLine(const std::string& text, int line, int column);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/demo_file_writes.h"
 #include "core/demo_folder.h"
 #include "core/diagnostics.h"
 #include "physics/baked_file.h"
@@ -33,15 +34,15 @@ void writeRecordingFile(const std::string& id, const std::string& text) {
   const std::string path = writableDemoPath(name);
   if (path.empty()) {
     refuseDemoPath(name, "bake");
+    noteDemoFileWrite(name, false);
     return;
   }
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    warn(name, 0, "bake cannot write the recording; it is kept in memory only");
-    return;
-  }
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fclose(file);
+  // A full disk shows only in the write or the close: a short file would be refused on load.
+  const bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  const bool closed = file && std::fclose(file) == 0;
+  if (!written || !closed) warn(name, 0, "bake cannot write the recording; it is kept in memory only");
+  noteDemoFileWrite(name, written && closed);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ packages=(
   # system fonts (fontconfig, FreeType) for extruded text meshes and quill-font, and a face to
   # find (the GLU tessellator triangulates the outlines)
   libfontconfig-dev libfreetype-dev fonts-dejavu-core
+  # the showcase's lettering is baked from DejaVu Sans ExtraLight
+  fonts-dejavu-extra
   # the mesh benchmark's baseline: Assimp reading the same mesh files
   libassimp-dev
   # images

@@ -28,7 +28,7 @@ cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --target quill quill-pack -j"$(nproc)"
 
 python3 "$showcase/tools/make_assets.py" "$showcase"
-python3 "$showcase/tools/make_music.py" "$showcase/music.mod"
+python3 "$showcase/tools/make_late_assets.py" "$showcase"
 
 # The pack holds the demo's own files, not its generators in tools/.
 mkdir -p "$out"

@@ -3,11 +3,16 @@
 // share one pattern); every unoccluded ray adds the basis at its local direction; the local SH
 // vector is then rotated into the world.  A bounce traces the same rays, and every ray that
 // meets the front of the mesh brings the previous pass's transfer at the hit point
-// (interpolated over the hit face) times the albedo.
+// (interpolated over the hit face) times the albedo.  The direct pass remembers which rays
+// were blocked, one bit each, so that a bounce traces only those: a ray that met nothing
+// then meets nothing now.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <Eigen/Core>
 
 #include "platform/gfx/resources.h"
 #include "platform/math/d3dx_sh.h"
@@ -20,6 +25,32 @@
 namespace prt {
 
 namespace {
+
+// Weights summed per mesh vertex, with the vertices in the order they were first given one.
+struct WeightGather {
+  std::vector<float> weight;         // one per mesh vertex, all 0 between uses
+  std::vector<unsigned char> met;    // one per mesh vertex, all 0 between uses
+  std::vector<DWORD> touched;
+
+  void resize(size_t vertices) {
+    weight.resize(vertices, 0.0f);
+    met.resize(vertices, 0);
+  }
+  void add(DWORD vertex, float w) {
+    if (!met[vertex]) {
+      met[vertex] = 1;
+      touched.push_back(vertex);
+    }
+    weight[vertex] += w;
+  }
+  void clear() {
+    for (const DWORD vertex : touched) {
+      weight[vertex] = 0.0f;
+      met[vertex] = 0;
+    }
+    touched.clear();
+  }
+};
 
 constexpr UINT kMaxCoefficients = D3DXSH_MAXORDER * D3DXSH_MAXORDER;
 
@@ -99,6 +130,7 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
     if (numRays == 0 || adaptive) return D3DERR_INVALIDCALL;
     numRays_ = numRays;
     samples_ = raySamples(numRays, useSphere != 0, useCosine != 0);
+    blockedRays_.clear();  // it was for the old rays
     return D3D_OK;
   }
 
@@ -147,13 +179,16 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
       return D3DERR_INVALIDCALL;
     }
     // The basis at every local direction, weighted, computed once for all vertices.
+    // Rows of the largest order's width, the unused tail 0: the per-ray sum then runs over a
+    // fixed count the compiler turns into vector adds.
     const UINT coefficients = order * order;
-    std::vector<float> localBasis(samples_.size() * coefficients);
+    std::vector<float> localBasis(samples_.size() * kMaxCoefficients, 0.0f);
     for (size_t k = 0; k < samples_.size(); ++k) {
-      float* basis = localBasis.data() + k * coefficients;
+      float* basis = localBasis.data() + k * kMaxCoefficients;
       D3DXSHEvalDirection(basis, order, &samples_[k].direction);
       for (UINT i = 0; i < coefficients; ++i) basis[i] *= samples_[k].weight;
     }
+    blockedRays_.assign(size_t(GetNumVerts()) * maskWords(), 0);
     parallelFor(GetNumVerts(), [&](UINT begin, UINT end) {
       for (UINT v = begin; v < end; ++v) directTransfer(v, order, localBasis, *out);
     });
@@ -193,7 +228,20 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
     return prtBuffer;
   }
 
+  size_t maskWords() const { return (samples_.size() + 63) / 64; }
+
   D3DXVECTOR3 rayOrigin(UINT v) const { return mesh_.positions[v] + normals_[v] * offset_; }
+
+  // The sampling set's directions turned into a vertex's frame, in a buffer of the calling
+  // thread's that the next call overwrites (no allocation per vertex).
+  const std::vector<D3DXVECTOR3>& rayDirections(const D3DXMATRIX& frame) const {
+    thread_local std::vector<D3DXVECTOR3> directions;
+    directions.resize(samples_.size());
+    for (size_t k = 0; k < samples_.size(); ++k) {
+      D3DXVec3TransformNormal(&directions[k], &samples_[k].direction, &frame);
+    }
+    return directions;
+  }
 
   void directTransfer(UINT v, UINT order, const std::vector<float>& localBasis, PRTBuffer& out) {
     const UINT coefficients = order * order;
@@ -202,21 +250,18 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
     const D3DXVECTOR3& n = normals_[v];
     if (n == D3DXVECTOR3(0, 0, 0)) return;
     const D3DXMATRIX frame = vertexFrame(n, v);
-    const D3DXVECTOR3 origin = rayOrigin(v);
-    thread_local std::vector<D3DXVECTOR3> directions;
+    const std::vector<D3DXVECTOR3>& directions = rayDirections(frame);
     thread_local std::vector<unsigned char> blocked;
-    directions.resize(samples_.size());
     blocked.resize(samples_.size());
-    for (size_t k = 0; k < samples_.size(); ++k) {
-      D3DXVec3TransformNormal(&directions[k], &samples_[k].direction, &frame);
-    }
-    scene_.occludedMany(origin, directions.data(), static_cast<UINT>(samples_.size()), offset_,
-                        blocked.data());
+    scene_.occludedMany(rayOrigin(v), directions.data(), static_cast<UINT>(samples_.size()),
+                        offset_, blocked.data());
+    uint64_t* mask = blockedRays_.data() + size_t(v) * maskWords();
+    for (size_t k = 0; k < samples_.size(); ++k) mask[k / 64] |= uint64_t(blocked[k]) << (k % 64);
     float local[kMaxCoefficients] = {};
     for (size_t k = 0; k < samples_.size(); ++k) {
       if (blocked[k]) continue;
-      const float* basis = localBasis.data() + k * coefficients;
-      for (UINT i = 0; i < coefficients; ++i) local[i] += basis[i];
+      const float* basis = localBasis.data() + k * kMaxCoefficients;
+      for (UINT i = 0; i < kMaxCoefficients; ++i) local[i] += basis[i];
     }
     float world[kMaxCoefficients];
     D3DXSHRotate(world, order, &frame, local);
@@ -233,23 +278,43 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
     const D3DXVECTOR3& n = normals_[v];
     if (n == D3DXVECTOR3(0, 0, 0)) return;
     const D3DXMATRIX frame = vertexFrame(n, v);
-    const D3DXVECTOR3 origin = rayOrigin(v);
-    for (const RaySample& sample : samples_) {
-      D3DXVECTOR3 direction;
-      D3DXVec3TransformNormal(&direction, &sample.direction, &frame);
-      const RayHit hit = scene_.intersect(origin, direction, offset_);
+    const std::vector<D3DXVECTOR3>& directions = rayDirections(frame);
+    // Only a ray the direct pass found blocked can meet anything: the others are not traced.
+    thread_local std::vector<UINT> traced;
+    thread_local std::vector<D3DXVECTOR3> tracedDirections;
+    traced.clear();
+    tracedDirections.clear();
+    const uint64_t* mask = blockedRays_.empty() ? nullptr : blockedRays_.data() + size_t(v) * maskWords();
+    for (UINT k = 0; k < samples_.size(); ++k) {
+      if (mask != nullptr && !(mask[k / 64] >> (k % 64) & 1)) continue;
+      traced.push_back(k);
+      tracedDirections.push_back(directions[k]);
+    }
+    thread_local std::vector<RayHit> hits;
+    thread_local WeightGather gather;
+    hits.resize(traced.size());
+    gather.resize(mesh_.positions.size());
+    scene_.intersectMany(rayOrigin(v), tracedDirections.data(), static_cast<UINT>(traced.size()),
+                         offset_, hits.data());
+    for (size_t t = 0; t < traced.size(); ++t) {
+      const RayHit& hit = hits[t];
+      const D3DXVECTOR3& direction = tracedDirections[t];
+      const RaySample& sample = samples_[traced[t]];
       if (!hit.hit || !hit.onMesh) continue;
       const DWORD* corner = mesh_.indices.data() + hit.face * 3;
       const float weights[3] = {1.0f - hit.u - hit.v, hit.u, hit.v};
       D3DXVECTOR3 hitNormal(0, 0, 0);
       for (int k = 0; k < 3; ++k) hitNormal += normals_[corner[k]] * weights[k];
       if (D3DXVec3Dot(&hitNormal, &direction) >= 0.0f) continue;  // the back of a face
-      for (int k = 0; k < 3; ++k) {
-        const float* transfer = in.sample(corner[k]);
-        const float w = weights[k] * sample.weight;
-        for (UINT i = 0; i < stride; ++i) result[i] += w * transfer[i];
-      }
+      for (int c = 0; c < 3; ++c) gather.add(corner[c], weights[c] * sample.weight);
     }
+    // Neighbouring rays meet the same few faces: each vertex's transfer is read once, with
+    // the sum of its weights, in the order the vertices were first met.
+    Eigen::Map<Eigen::VectorXf> sum(result, stride);
+    for (const DWORD corner : gather.touched) {
+      sum += gather.weight[corner] * Eigen::Map<const Eigen::VectorXf>(in.sample(corner), stride);
+    }
+    gather.clear();
     for (UINT c = 0; c < numChannels_; ++c) {
       for (UINT i = 0; i < coefficients; ++i) result[c * coefficients + i] *= albedo_[v * 3 + c];
     }
@@ -262,6 +327,9 @@ class PRTEngine final : public gfx::RefCounted<ID3DXPRTEngine> {
   UINT numRays_ = 1024;
   UINT numChannels_ = 1;
   std::vector<RaySample> samples_;
+  // One bit per vertex and sample from the last direct pass: the ray was blocked.  Empty when
+  // no direct pass ran with the current samples.
+  std::vector<uint64_t> blockedRays_;
   RayScene scene_;
 };
 

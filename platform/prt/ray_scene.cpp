@@ -73,13 +73,20 @@ void setRay(RTCRay& ray, const D3DXVECTOR3& origin, const D3DXVECTOR3& direction
   ray.flags = 0;
 }
 
+// A hemisphere of rays from one point spreads over the whole scene: Embree's stream of
+// incoherent rays answers them several times faster than its coherent mode (which groups them
+// into packets that then share nothing) or than one call per ray.
+void streamContext(RTCIntersectContext& context) {
+  rtcInitIntersectContext(&context);
+  context.flags = RTC_INTERSECT_CONTEXT_FLAG_INCOHERENT;
+}
+
 }  // namespace
 
 void RayScene::occludedMany(const D3DXVECTOR3& origin, const D3DXVECTOR3* directions,
                             UINT count, float near, unsigned char* blocked) const {
   RTCIntersectContext context;
-  rtcInitIntersectContext(&context);
-  context.flags = RTC_INTERSECT_CONTEXT_FLAG_COHERENT;
+  streamContext(context);
   thread_local std::vector<RTCRay> rays;
   rays.resize(count);
   for (UINT i = 0; i < count; ++i) setRay(rays[i], origin, directions[i], near);
@@ -87,23 +94,28 @@ void RayScene::occludedMany(const D3DXVECTOR3& origin, const D3DXVECTOR3* direct
   for (UINT i = 0; i < count; ++i) blocked[i] = rays[i].tfar < 0.0f ? 1 : 0;
 }
 
-RayHit RayScene::intersect(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction,
-                           float near) const {
+void RayScene::intersectMany(const D3DXVECTOR3& origin, const D3DXVECTOR3* directions,
+                             UINT count, float near, RayHit* hits) const {
   RTCIntersectContext context;
-  rtcInitIntersectContext(&context);
-  RTCRayHit query;
-  setRay(query.ray, origin, direction, near);
-  query.hit.geomID = RTC_INVALID_GEOMETRY_ID;
-  query.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
-  rtcIntersect1(scene_, &context, &query);
-  RayHit result;
-  if (query.hit.geomID == RTC_INVALID_GEOMETRY_ID) return result;
-  result.hit = true;
-  result.onMesh = query.hit.geomID == 0;
-  result.face = query.hit.primID;
-  result.u = query.hit.u;
-  result.v = query.hit.v;
-  return result;
+  streamContext(context);
+  thread_local std::vector<RTCRayHit> queries;
+  queries.resize(count);
+  for (UINT i = 0; i < count; ++i) {
+    setRay(queries[i].ray, origin, directions[i], near);
+    queries[i].hit.geomID = RTC_INVALID_GEOMETRY_ID;
+    queries[i].hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+  }
+  rtcIntersect1M(scene_, &context, queries.data(), count, sizeof(RTCRayHit));
+  for (UINT i = 0; i < count; ++i) {
+    const RTCHit& hit = queries[i].hit;
+    hits[i] = RayHit();
+    if (hit.geomID == RTC_INVALID_GEOMETRY_ID) continue;
+    hits[i].hit = true;
+    hits[i].onMesh = hit.geomID == 0;
+    hits[i].face = hit.primID;
+    hits[i].u = hit.u;
+    hits[i].v = hit.v;
+  }
 }
 
 }  // namespace prt

@@ -27,7 +27,9 @@ class RayScene {
   // `count` rays from one origin at once (Embree's ray streams): blocked[i] is 1 if so.
   void occludedMany(const D3DXVECTOR3& origin, const D3DXVECTOR3* directions, UINT count,
                     float near, unsigned char* blocked) const;
-  RayHit intersect(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, float near) const;
+  // The first thing each of `count` rays from one origin meets, as one stream: hits[i].
+  void intersectMany(const D3DXVECTOR3& origin, const D3DXVECTOR3* directions, UINT count,
+                     float near, RayHit* hits) const;
 
  private:
   bool addGeometry(const PRTGeometry& geometry, unsigned id);

@@ -20,9 +20,11 @@ std::map<std::string, FontHandle>& fontCache() {
 
 }  // namespace
 
+std::string fontDescriptionName(const std::string& name) { return name + ".mini"; }
+
 bool loadTextureFont(const std::string& name, TextureFont& font) {
   if (activeStore == nullptr) return false;
-  const std::string fileName = name + ".mini";
+  const std::string fileName = fontDescriptionName(name);
   RwDataHandler_Text handler;
   RwTextHandle text;
   std::string missing;

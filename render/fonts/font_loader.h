@@ -14,7 +14,11 @@
 
 #include "render/fonts/font_handle.h"
 
-// Reads `name` + ".mini" (a private copy, LOAD_UNIQUE) into `font` and loads its texture.
+// The description file of the font a script names: `name` + ".mini" ("fonts\\title" ->
+// "fonts\\title.mini").  The texture is the one that file names.
+std::string fontDescriptionName(const std::string& name);
+
+// Reads fontDescriptionName(name) (a private copy, LOAD_UNIQUE) into `font` and loads its texture.
 // True when the font is `loaded` and has its texture.
 bool loadTextureFont(const std::string& name, TextureFont& font);
 

@@ -120,6 +120,15 @@ TEST_F(CheckDemo, EachMistakeIsFoundAtItsPlace) {
          {"Crate.png", "not really a picture"},
          {"cube.scr", std::string(kEnds) + "void init() { createTextureFromFile(\"crate.png\"); }\n"}}},
        "cube.scr:2:37: warning: 'crate.png' is spelt 'Crate.png' in the demo's folder", 0},
+      {"a font whose description is missing (a font is named without its ending)",
+       {{{"main.demo", description(scene("cube"))},
+         {"cube.scr", std::string(kEnds) + "font f;\nvoid init() { f = createFontFromFile(\"fonts\\\\title\"); }\n"}}},
+       "cube.scr:3:38: error: 'fonts\\title.mini' is not in the demo's data", 1},
+      {"a font whose texture is missing, at the description's texture line",
+       {{{"main.demo", description(scene("cube"))},
+         {"title.mini", "10 0 0 0 0 64 64 0\r\ntitle.tga \r\n0\r\n"},
+         {"cube.scr", std::string(kEnds) + "void init() { createFontFromFile(\"title\"); }\n"}}},
+       "title.mini:2: error: the font texture 'title.tga' is not in the demo's data", 1},
       {"an effect with a syntax error",
        {{{"main.demo", description(scene("cube"))},
          {"glow.fx", "float4 tint;\nfloat4 ps() : COLOR { return tint }\n"
@@ -150,7 +159,9 @@ TEST_F(CheckDemo, EachMistakeIsFoundAtItsPlace) {
 TEST_F(CheckDemo, ACleanDemoChecksCleanAndTheSummarySaysSo) {
   DemoFiles demo{{{"main.demo", description(scene("a") + scene("b"), "drop 2\n")},
                   {"a.scr", "void render(float t) { if (t > getTimeTag(\"drop\")) endDemo(); }\n"},
-                  {"b.scr", "float v;\nvoid render(float t) {}\n"}}};
+                  {"b.scr", "void init() { createFontFromFile(\"title\"); }\nvoid render(float t) {}\n"},
+                  {"title.mini", "10 0 0 0 0 64 64 0\r\ntitle.tga \r\n0\r\n"},
+                  {"title.tga", "a picture"}}};
   EXPECT_EQ(check(demo), 0) << printed;
   EXPECT_EQ(printed, "main.demo: 2 scriplets compiled, 0 failed; 0 errors, 0 warnings\n");
 }

@@ -71,6 +71,14 @@ TEST(PlayerOptions, CaptureDefaultsAndRates) {
   EXPECT_TRUE(o.capture->dryRun);
   EXPECT_EQ(o.capture->folder, "");
   EXPECT_EQ(*o.capture->frames, 10);
+
+  // A bake is a dry run that keeps its length options.
+  o = parse({"--bake", "--seconds", "2", "show/main.demo"});
+  ASSERT_EQ(o.error, "");
+  EXPECT_TRUE(o.bake);
+  ASSERT_TRUE(o.capture);
+  EXPECT_TRUE(o.capture->dryRun);
+  EXPECT_EQ(*o.capture->seconds, 2.0);
 }
 
 TEST(PlayerOptions, RefusesWhatItCannotUse) {
@@ -85,6 +93,8 @@ TEST(PlayerOptions, RefusesWhatItCannotUse) {
       {"--help=yes"},             {"a.demo", "b.demo"},
       {"--video", ""},            {"--video"},                {"--capture", "o", "--video", "v.mp4"},
       {"--dry-run", "--capture", "o"},         {"--dry-run=1"},
+      {"--bake", "--dry-run", "a.demo"},      {"--bake", "--capture", "o", "a.demo"},
+      {"--bake", "--from", "1", "a.demo"},    {"--bake"},
   };
   for (const auto& words : bad) {
     std::string joined;

@@ -3,11 +3,16 @@
 // frames a second, once from the start and once from 2 s on.  The checks follow from the
 // example's script: camera at (0, 4, -12) looking along +z with a 45-degree field at 4:3 on
 // 160 × 120, eight unit crates stacked from the ground at x = 0, the top three pushed towards
-// +x at 1 s.
+// +x at 1 s.  Then `quill --bake` on a copy: its recording deleted and its scriplet switched to
+// recording, the bake writes tower.baked again, and the scriplet switched back replays from that
+// file: at 3 s the frame is the in-memory recording's, not the live world's, where nothing
+// knocks the tower over.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/image/image_decoder.h"
@@ -89,6 +94,66 @@ TEST_F(PhysicsExample, FramesFromTheMiddleMatchFramesFromTheStart) {
   // --from 2 at 2 frames a second: its frames 0..4 are the start capture's 4..8.
   for (int k = 0; k < 5; ++k)
     EXPECT_EQ(readFile(framePath("middle", k)), readFile(framePath("start", k + 4))) << "frame " << k;
+}
+
+class PhysicsBake : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(demo_.runPython(demo_.showcasePictures())) << demo_.error;
+    fs::remove(demo_.folder / "tower.baked");
+  }
+
+  void setRecording(bool record) {
+    const fs::path script = demo_.folder / "tower.scr";
+    std::stringstream text;
+    text << std::ifstream(script).rdbuf();
+    std::string source = text.str();
+    const std::string from = record ? "record = false" : "record = true";
+    const size_t at = source.find(from);
+    ASSERT_NE(at, std::string::npos);
+    source.replace(at, from.size(), record ? "record = true" : "record = false");
+    writeFile(script, source);
+  }
+
+  // The frame at 3 s, as PNG bytes.
+  std::vector<uint8_t> frameAtThreeSeconds(const std::string& name) {
+    const PlayerRun run = runPlayerProcess(
+        demo_.folder, {"--capture", name, "--fps", "1", "--from", "3", "--frames", "1", "--mode",
+                       "160x120", "main.demo"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return readFile(demo_.folder / name / "frame_00000.png");
+  }
+
+  ExampleDemo demo_{"physics", "physics_bake"};
+};
+
+TEST_F(PhysicsBake, BakeWritesTheRecordingTheReplayLoads) {
+  const std::vector<uint8_t> live = frameAtThreeSeconds("live");
+  setRecording(true);
+  const std::vector<uint8_t> recorded = frameAtThreeSeconds("recorded");
+  ASSERT_NE(live, recorded) << "the knock at 1 s should have moved the tower";
+
+  const PlayerRun bake = runPlayerProcess(demo_.folder, {"--bake", "--seconds", "0.1", "main.demo"});
+  EXPECT_EQ(bake.exitCode, 0) << bake.output;
+  EXPECT_NE(bake.output.find("baked tower.baked"), std::string::npos) << bake.output;
+  ASSERT_TRUE(fs::exists(demo_.folder / "tower.baked"));
+
+  setRecording(false);
+  EXPECT_EQ(frameAtThreeSeconds("replayed"), recorded);
+}
+
+// What --bake refuses, with the reason: a pack (nothing can be written into it) and a demo
+// that would never end without a length.
+TEST_F(PhysicsBake, RefusesAPackAndADemoWithoutEnd) {
+  const PlayerRun pack = runPlayerProcess(demo_.folder, {"--bake", "demo.dat"});
+  EXPECT_EQ(pack.exitCode, 1);
+  EXPECT_NE(pack.output.find("demo.dat is a pack"), std::string::npos) << pack.output;
+
+  const PlayerRun endless = runPlayerProcess(demo_.folder, {"--bake", "main.demo"});
+  EXPECT_EQ(endless.exitCode, 1);
+  EXPECT_NE(endless.output.find("scene 'tower' has no end time"), std::string::npos)
+      << endless.output;
+  EXPECT_FALSE(fs::exists(demo_.folder / "tower.baked"));
 }
 
 }  // namespace

@@ -107,6 +107,46 @@ TEST(PrtTransfer, ABounceAddsLightInAConcaveCorner) {
   EXPECT_EQ(simulate(flat, nullptr, 64, 2, 1, 2).transfer, simulate(flat, nullptr, 64, 2, 1, 1).transfer);
 }
 
+// A bounce traces only the rays its engine's last direct pass found blocked; what it gathers
+// must not depend on that pass: the same with none, and with one made for other rays.
+TEST(PrtTransfer, ABounceGathersTheSameWithOrWithoutAnEarlierDirectPass) {
+  const PRTGeometry mesh = corner();
+  const D3DXSHMATERIAL* materials[] = {&kWhite};
+  const UINT vertices = static_cast<UINT>(mesh.positions.size());
+  ID3DXPRTBuffer *direct = nullptr, *scratch = nullptr;  // what is bounced; the earlier pass's
+  D3DXCreatePRTBuffer(vertices, 9, 1, &direct);
+  D3DXCreatePRTBuffer(vertices, 9, 1, &scratch);
+  float* lit = nullptr;
+  direct->LockBuffer(0, vertices, &lit);
+  for (UINT i = 0; i < vertices * 9; ++i) lit[i] = i % 9 == 0 ? 1.0f : 0.1f;
+  direct->UnlockBuffer();
+  auto bounce = [&](UINT earlierRays) {
+    ID3DXPRTEngine* engine = nullptr;
+    EXPECT_EQ(createPRTEngine(mesh, nullptr, &engine), D3D_OK);
+    engine->SetMeshMaterials(materials, 1, 1, TRUE, 25.0f);
+    if (earlierRays > 0) {
+      engine->SetSamplingInfo(earlierRays, FALSE, TRUE, FALSE, 0.0f);
+      engine->ComputeDirectLightingSH(3, scratch);
+    }
+    engine->SetSamplingInfo(256, FALSE, TRUE, FALSE, 0.0f);
+    ID3DXPRTBuffer* out = nullptr;
+    D3DXCreatePRTBuffer(vertices, 9, 1, &out);
+    EXPECT_EQ(engine->ComputeBounce(direct, out, nullptr), D3D_OK);
+    float* data = nullptr;
+    out->LockBuffer(0, vertices, &data);
+    std::vector<float> gathered(data, data + vertices * 9);
+    out->Release();
+    engine->Release();
+    return gathered;
+  };
+  const std::vector<float> afterTheirOwnRays = bounce(256);
+  EXPECT_EQ(bounce(0), afterTheirOwnRays);
+  EXPECT_EQ(bounce(64), afterTheirOwnRays);
+  EXPECT_EQ(bounce(1000), afterTheirOwnRays);
+  direct->Release();
+  scratch->Release();
+}
+
 TEST(PrtTransfer, TheAlbedoScalesEachChannel) {
   const D3DXSHMATERIAL red = {{0.5f, 0.25f, 0, 0}, FALSE, FALSE, 1.3f, {}, {}};
   const Simulation white = simulate(upwardSquare(0.5f, 0.0f), nullptr, 64, 2, 3);

@@ -1,7 +1,10 @@
 // A tunnel drawn entirely by the pixel shader: every pixel works out where it looks into a
-// striped, colour-cycling tube. Draw it on a quad whose corners are already in clip space.
+// striped tube whose walls run from the showcase's night violet to its amber, with teal seams.
+// `Glow` lights the far end; `Kick` flashes the walls. Draw it on a quad whose corners are
+// already in clip space.
 float Time;
 float Kick;
+float Glow;
 float Aspect = 1.3333;
 
 struct VOut {
@@ -22,9 +25,14 @@ float4 Tunnel(float2 uv : TEXCOORD0) : COLOR0 {
   float angle = atan2(p.y, p.x) + Time * 0.3;
   float depth = 0.4 / r + Time * 0.8;
   float stripes = 0.5 + 0.5 * sin(depth * 10.0) * sin(angle * 6.0 + depth * 2.0);
-  float3 hue = 0.5 + 0.5 * cos(float3(0.0, 2.1, 4.2) + depth * 0.7 + Time * 0.5);
-  float3 colour = hue * stripes * saturate(r * 1.4) + Kick * 0.35 * hue;
-  return float4(colour, 1.0);
+  float3 violet = float3(0.2, 0.08, 0.28);
+  float3 amber = float3(1.0, 0.6, 0.2);
+  float3 teal = float3(0.2, 0.75, 0.85);
+  float3 wall = lerp(violet, amber, stripes * stripes);
+  float seam = pow(saturate(1.0 - abs(sin(angle * 3.0)) * 8.0), 2.0);
+  float3 colour = (wall + teal * seam * 0.6) * saturate(r * 1.4) * (0.6 + 0.6 * Kick);
+  float core = Glow * saturate(1.0 - r * 3.0);
+  return float4(colour + amber * core, 1.0);
 }
 
 technique ShaderArt {
