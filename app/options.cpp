@@ -55,6 +55,8 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
   std::optional<std::string> captureFolder;
   std::optional<std::string> videoFile;
   bool dryRun = false;
+  bool dev = false;
+  std::optional<std::string> devScript;
   bool argumentSeen = false;
 
   auto fail = [&options](std::string message) {
@@ -146,6 +148,13 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
         if (parseWhole(*text, n) && n > 0 && n <= 1000000000) frames = n;
         else fail("--frames wants a positive whole number, not \"" + std::string(*text) + "\"");
       }
+    } else if (name == "--dev") {
+      flag(dev);
+    } else if (name == "--dev-script") {
+      if (auto text = value()) {
+        if (text->empty()) fail("--dev-script needs a file name");
+        devScript = std::string(*text);
+      }
     } else if (name == "--script-memory") {
       if (auto text = value()) {
         int64_t mebibytes = 0;
@@ -174,6 +183,14 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
   if (options.bake && options.commandLine.empty()) fail("--bake needs the demo's folder or description");
   // A bake renders as a dry run does: the frames are drawn on the virtual clock, none kept.
   if (options.bake) dryRun = true;
+  if (devScript && !dev) fail("--dev-script belongs to --dev");
+  if (dev && (captureFolder || videoFile || dryRun)) fail("--dev plays live; it excludes --capture, --video, --dry-run and --bake");
+  if (dev && options.fullscreen) fail("--dev plays in a window; it excludes --fullscreen");
+  if (dev) {
+    options.dev = DevRequest{devScript.value_or(""), ""};
+    options.windowed = true;
+    options.noDialog = true;
+  }
   if (captureFolder || videoFile || dryRun) {
     CaptureRequest capture;
     // A video's sound and its stream are made in a scratch folder beside it.
@@ -209,6 +226,11 @@ const char* playerUsage() {
       "  --fullscreen      play full screen\n"
       "  --script-memory MiB  the scripts' memory budget (default 1024); a script call that\n"
       "                    passes it is aborted and named, and the demo goes on\n"
+      "  --dev             authoring mode (folder demos only): plays in a window with an\n"
+      "                    overlay (F1), reloads every file of the demo when it changes,\n"
+      "                    shows script and content errors instead of exiting; space,\n"
+      "                    arrows, home, , . [ ] L - = and 1-9 drive the transport\n"
+      "    --dev-script FILE  timed commands instead of the keyboard (docs/dev-mode.md)\n"
       "  --capture DIR     render offline on a virtual clock and write every frame as\n"
       "                    DIR/frame_00000.png, DIR/frame_00001.png, ... (DIR is created);\n"
       "                    works without a display; the same frames on every run; the\n"

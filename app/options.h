@@ -21,6 +21,12 @@ struct CaptureRequest {
   std::optional<int64_t> frames;      // --frames: that many frames are written
 };
 
+// `quill --dev`: the authoring mode (docs/dev-mode.md).
+struct DevRequest {
+  std::string scriptFile;  // --dev-script: timed commands instead of a person (empty: none)
+  std::string launchFolder;  // where quill started: the commands' capture paths start there
+};
+
 struct PlayerOptions {
   bool help = false;
   bool noDialog = false;
@@ -29,6 +35,7 @@ struct PlayerOptions {
   std::optional<int32_t> modeWidth;
   std::optional<int32_t> modeHeight;
   std::optional<CaptureRequest> capture;
+  std::optional<DevRequest> dev;
   bool bake = false;  // --bake: `capture` is a dry run to the demo's end, for the files it bakes
   std::optional<int64_t> scriptMemoryMiB;  // --script-memory: the scripts' memory budget
   std::string commandLine;  // the system's argument; empty when none was given

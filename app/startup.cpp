@@ -4,6 +4,7 @@
 #include "app/capture_run.h"
 #include "app/demo_source.h"
 #include "app/device_setup.h"
+#include "app/dev_frame_loop.h"
 #include "core/fatal.h"
 #include "app/frame_loop.h"
 #include "app/loader_screen.h"
@@ -18,6 +19,11 @@
 #include "platform/shell/window.h"
 #include "store/rw_database_filesystem.h"
 #include "store/rw_database_packed_file.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -61,15 +67,45 @@ void readSplash() {
   if (!splashPicture) fatalError("Error loading demo.dat (iPicture splash)");
 }
 
+// The authoring mode plays a folder: a pack's files cannot be edited, so it is refused before
+// anything opens.  A folder given instead of a description plays its main.demo.
+std::optional<std::string> devDescriptionPath(const std::string& cmd) {
+  if (chooseDemoSource(cmd).packedMode) {
+    std::fprintf(stderr, "quill: --dev plays a demo folder, and \"%s\" is a pack; give the "
+                         "folder's description instead (quill --dev demos/NAME/main.demo)\n",
+                 cmd.c_str());
+    return std::nullopt;
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(cmd, error)) return (std::filesystem::path(cmd) / "main.demo").string();
+  return cmd;
+}
+
 }  // namespace
 
-int runPlayer(const PlayerOptions& options) {
+int runPlayer(const PlayerOptions& given) {
+  PlayerOptions options = given;
+  if (options.dev) {
+    const std::optional<std::string> description = devDescriptionPath(options.commandLine);
+    if (!description) return 2;
+    std::error_code error;
+    options.dev->launchFolder = std::filesystem::current_path(error).string();
+    if (!options.dev->scriptFile.empty()) {
+      options.dev->scriptFile = std::filesystem::absolute(options.dev->scriptFile, error).string();
+    }
+    // Everything the demo has comes from its folder, the splash included, wherever quill
+    // was started.
+    const DescriptionPath path = splitDescriptionPath(*description);
+    if (!path.directory.empty()) SetCurrentDirectoryA(path.directory.c_str());
+    options.commandLine = path.fileName;
+  }
   if (options.capture) beginCapture(*options.capture);
   if (options.scriptMemoryMiB) setScriptMemoryBudget(static_cast<size_t>(*options.scriptMemoryMiB) << 20);
 
   // 1. Both stores exist from the start, whichever is used.
   made.folderStore = new RwDatabaseFilesystem();
   made.packedStore = new RwDatabasePackedFile();
+  if (options.dev) prepareDevMode(*made.folderStore);
 
   // 2. The store, from the one argument.
   const std::string& cmd = options.commandLine;
@@ -129,6 +165,7 @@ int runPlayer(const PlayerOptions& options) {
   }
 
   // 15.
+  if (options.dev) return runDevFrameLoop(*options.dev, made.window, *made.folderStore, descriptionName);
   runFrameLoop();
   return 0;
 }

@@ -51,8 +51,12 @@ void startMusic(const std::string& name) {
   if (!missing.empty()) {
     std::string message = "Error loading music (" + name + ") - Abort";
     scriptFatalError(message.c_str());
+    return;  // the authoring mode plays on without music
   }
-  if (!BASS_ChannelPreBuf(musicState.musicChannel)) scriptFatalError("Error BASS prebuf");
+  if (!BASS_ChannelPreBuf(musicState.musicChannel)) {
+    scriptFatalError("Error BASS prebuf");
+    return;
+  }
   BASS_ChannelPlay(musicState.musicChannel, FALSE);
 
   // Demo time goes on from the moment of the call, however long the loading took.

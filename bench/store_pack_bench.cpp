@@ -1,9 +1,9 @@
 // Reading a ~100 MB pack at the first load, against the libraries alone on the same bytes.
 //
 // The pack mixes LZMA entries (text-like data) with stored entries (noise that LZMA cannot
-// shrink) and is gzip-compressed as a whole.  ReadPack is our reader; LibrariesAlone is zlib
-// inflating the same file plus liblzma decoding the same LZMA streams, which is the floor our
-// reader stands on: the difference is unscrambling, the directory and the bookkeeping.
+// shrink) and is gzip-compressed as a whole.  Our reader is timed against zlib inflating the
+// same file plus liblzma decoding the same LZMA streams, which is the floor our reader stands
+// on: the difference is unscrambling, the directory and the bookkeeping.
 // PeakMemory reads the pack in a child process and reports how far its resident memory rose
 // above the content the pack holds.
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -109,51 +110,72 @@ uint32_t field(const std::vector<uint8_t>& block, size_t at) {
   return block[at] | block[at + 1] << 8 | block[at + 2] << 16 | uint32_t{block[at + 3]} << 24;
 }
 
-void ReadPack(benchmark::State& state) {
-  BenchPack& pack = benchPack();
-  for (auto _ : state) {
-    PackContents contents;
-    benchmark::DoNotOptimize(readPack(pack.path, contents));
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pack.contentBytes));
+void readWithOurReader(const BenchPack& pack) {
+  PackContents contents;
+  benchmark::DoNotOptimize(readPack(pack.path, contents));
 }
 
-void LibrariesAlone(benchmark::State& state) {
-  BenchPack& pack = benchPack();
-  for (auto _ : state) {
-    // Inflated into fresh memory, as a reader that keeps the bytes must.
-    std::unique_ptr<uint8_t[]> inflated(new uint8_t[pack.inflatedBytes]);
-    gzFile file = gzopen(pack.path.c_str(), "rb");
-    gzbuffer(file, 1 << 20);
-    size_t filled = 0;
-    int got = 0;
-    while ((got = gzread(file, inflated.get() + filled,
-                         static_cast<unsigned>(std::min<size_t>(pack.inflatedBytes - filled,
-                                                                1u << 30)))) > 0)
-      filled += static_cast<size_t>(got);
-    gzclose(file);
-    benchmark::DoNotOptimize(inflated.get());
-    for (const std::vector<uint8_t>& block : pack.lzmaBlocks) {
-      lzma_options_lzma options{};
-      const uint32_t unpacked = field(block, 4);
-      options.dict_size = std::max<uint32_t>(unpacked, LZMA_DICT_SIZE_MIN);
-      options.lc = field(block, 8);
-      options.lp = field(block, 12);
-      options.pb = field(block, 16);
-      const lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-      lzma_stream stream = LZMA_STREAM_INIT;
-      if (lzma_raw_decoder(&stream, filters) != LZMA_OK) state.SkipWithError("decoder");
-      std::unique_ptr<uint8_t[]> out(new uint8_t[unpacked]);
-      stream.next_in = block.data() + PACK_LZMA_HEADER_SIZE;
-      stream.avail_in = field(block, 0);
-      stream.next_out = out.get();
-      stream.avail_out = unpacked;
-      while (stream.avail_out > 0 && lzma_code(&stream, LZMA_FINISH) == LZMA_OK) {
-      }
-      lzma_end(&stream);
-      benchmark::DoNotOptimize(out.get());
+bool readWithLibrariesAlone(const BenchPack& pack) {
+  // Inflated into fresh memory, as a reader that keeps the bytes must.
+  std::unique_ptr<uint8_t[]> inflated(new uint8_t[pack.inflatedBytes]);
+  gzFile file = gzopen(pack.path.c_str(), "rb");
+  gzbuffer(file, 1 << 20);
+  size_t filled = 0;
+  int got = 0;
+  while ((got = gzread(file, inflated.get() + filled,
+                       static_cast<unsigned>(std::min<size_t>(pack.inflatedBytes - filled,
+                                                              1u << 30)))) > 0)
+    filled += static_cast<size_t>(got);
+  gzclose(file);
+  benchmark::DoNotOptimize(inflated.get());
+  for (const std::vector<uint8_t>& block : pack.lzmaBlocks) {
+    lzma_options_lzma options{};
+    const uint32_t unpacked = field(block, 4);
+    options.dict_size = std::max<uint32_t>(unpacked, LZMA_DICT_SIZE_MIN);
+    options.lc = field(block, 8);
+    options.lp = field(block, 12);
+    options.pb = field(block, 16);
+    const lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (lzma_raw_decoder(&stream, filters) != LZMA_OK) return false;
+    std::unique_ptr<uint8_t[]> out(new uint8_t[unpacked]);
+    stream.next_in = block.data() + PACK_LZMA_HEADER_SIZE;
+    stream.avail_in = field(block, 0);
+    stream.next_out = out.get();
+    stream.avail_out = unpacked;
+    while (stream.avail_out > 0 && lzma_code(&stream, LZMA_FINISH) == LZMA_OK) {
     }
+    lzma_end(&stream);
+    benchmark::DoNotOptimize(out.get());
   }
+  return true;
+}
+
+// Each iteration loads the pack both ways; the two take turns going first.  Wall time, as a
+// first load is waited for (the reader may use more than one thread).
+void ReadPackAgainstLibrariesAlone(benchmark::State& state) {
+  BenchPack& pack = benchPack();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration ours{}, alone{};
+  bool oursFirst = true;
+  for (auto _ : state) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const auto start = Clock::now();
+      const bool reader = (turn == 0) == oursFirst;
+      if (reader) {
+        readWithOurReader(pack);
+      } else if (!readWithLibrariesAlone(pack)) {
+        state.SkipWithError("decoder");
+        return;
+      }
+      (reader ? ours : alone) += Clock::now() - start;
+    }
+    oursFirst = !oursFirst;
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = std::chrono::duration<double, std::milli>(ours).count() / iterations;
+  state.counters["libraries_ms"] = std::chrono::duration<double, std::milli>(alone).count() / iterations;
+  state.counters["ours_over_libraries"] = std::chrono::duration<double>(ours) / std::chrono::duration<double>(alone);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pack.contentBytes));
 }
 
@@ -191,8 +213,7 @@ void PeakMemory(benchmark::State& state) {
   state.counters["largest_entry_MiB"] = NOISE_ENTRY_SIZE / 1048576.0;
 }
 
-BENCHMARK(ReadPack)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(LibrariesAlone)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(ReadPackAgainstLibrariesAlone)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

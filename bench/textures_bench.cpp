@@ -1,5 +1,5 @@
 // texture.blur on 1024 × 1024 pictures of typical demo content (large flat areas with a band
-// of noise) and of pure noise, beside the direct O(n · window) sum; texture.noise on 512 × 512
+// of noise) and of pure noise, against the direct O(n · window) sum in the same iteration; texture.noise on 512 × 512
 // with 4 octaves.
 #include <benchmark/benchmark.h>
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/textures/gaussian_blur.h"
+#include "bench/thread_seconds.h"
 #include "render/textures/tileable_noise.h"
 #include "tests/render/textures/blur_reference.h"
 
@@ -27,26 +28,26 @@ std::vector<uint32_t> picture(bool flat) {
   return pixels;
 }
 
-void blurRunLength(benchmark::State& state) {
+// Each iteration blurs the picture both ways, ours first, and times each on this thread's CPU.
+void blurAgainstDirectSum(benchmark::State& state) {
   const std::vector<uint32_t> source = picture(state.range(0) != 0);
+  double oursSeconds = 0.0, directSeconds = 0.0;
   for (auto _ : state) {
-    state.PauseTiming();
-    std::vector<uint32_t> pixels = source;
-    state.ResumeTiming();
-    blurPixels(reinterpret_cast<uint8_t*>(pixels.data()), kEdge * 4, kEdge, kEdge, 8, 8, 0);
-    benchmark::DoNotOptimize(pixels.data());
+    std::vector<uint32_t> ours = source, direct = source;
+    const double start = threadSeconds();
+    blurPixels(reinterpret_cast<uint8_t*>(ours.data()), kEdge * 4, kEdge, kEdge, 8, 8, 0);
+    const double middle = threadSeconds();
+    blur_reference::blur(direct, kEdge, kEdge, 8, 8, 0);
+    const double end = threadSeconds();
+    benchmark::DoNotOptimize(ours.data());
+    benchmark::DoNotOptimize(direct.data());
+    oursSeconds += middle - start;
+    directSeconds += end - middle;
   }
-}
-
-void blurDirect(benchmark::State& state) {
-  const std::vector<uint32_t> source = picture(state.range(0) != 0);
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::vector<uint32_t> pixels = source;
-    state.ResumeTiming();
-    blur_reference::blur(pixels, kEdge, kEdge, 8, 8, 0);
-    benchmark::DoNotOptimize(pixels.data());
-  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = oursSeconds / iterations * 1e3;
+  state.counters["direct_ms"] = directSeconds / iterations * 1e3;
+  state.counters["direct_over_ours"] = directSeconds / oursSeconds;
 }
 
 void noise512(benchmark::State& state) {
@@ -60,6 +61,5 @@ void noise512(benchmark::State& state) {
 }  // namespace
 
 // Argument 1: flat content; 0: pure noise.
-BENCHMARK(blurRunLength)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(blurDirect)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(blurAgainstDirectSum)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(noise512)->Unit(benchmark::kMillisecond);

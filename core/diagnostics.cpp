@@ -5,6 +5,7 @@
 #include <set>
 
 std::vector<Diagnostic>* collectedDiagnostics = nullptr;
+void (*diagnosticListener)(const Diagnostic& diagnostic) = nullptr;
 
 namespace {
 
@@ -49,6 +50,7 @@ void reportDiagnostic(const Diagnostic& diagnostic) {
   }
   if (!reported.insert(text).second) return;
   if (diagnostic.severity == Severity::error) ++errorsPrinted;
+  if (diagnosticListener) diagnosticListener(diagnostic);
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
 }

@@ -40,3 +40,6 @@ std::string quoteSourceLine(const std::string& text, int line, int column);
 
 // When set, reportDiagnostic appends here instead of printing.
 extern std::vector<Diagnostic>* collectedDiagnostics;
+
+// When set, told of every message reportDiagnostic prints (the authoring mode's on-screen log).
+extern void (*diagnosticListener)(const Diagnostic& diagnostic);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/diagnostics.h"
 #include "platform/shell/message_box.h"
 
 void fatalError(const char* message) {
@@ -9,7 +10,15 @@ void fatalError(const char* message) {
   std::exit(1);
 }
 
+bool scriptErrorsAreFatal = true;
+
 void scriptFatalError(const char* message) {
+  if (!scriptErrorsAreFatal) {
+    Diagnostic diagnostic;
+    diagnostic.text = message;
+    reportDiagnostic(diagnostic);
+    return;
+  }
   shell::showMessageBox(message, "Quill", shell::MB_ICONEXCLAMATION | shell::MB_SYSTEMMODAL);
   std::exit(-1);
 }

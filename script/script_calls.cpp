@@ -90,7 +90,7 @@ bool setObjectArguments(asIScriptContext* context, const void* arguments) {
 // call it happens in, so without a word the rest of that entry point would be skipped on every
 // frame; the maker is told where, once per distinct fault.
 void reportScriptException(const Scriplet& scriplet, asIScriptContext* context,
-                           const std::string& functionName) {
+                           const char* functionName) {
   int column = 0;
   const int row = context->GetExceptionLineNumber(&column);
   const auto [line, fileColumn] = scriplet.sourceMap.original(row, column);
@@ -106,7 +106,7 @@ void reportScriptException(const Scriplet& scriplet, asIScriptContext* context,
 
 // After a call ends: a fault or the memory budget ended it early; the maker is told where.
 void reportEarlyEnd(const Scriplet& scriplet, asIScriptContext* context, int result,
-                    const std::string& functionName) {
+                    const char* functionName) {
   if (result == asEXECUTION_EXCEPTION) {
     reportScriptException(scriplet, context, functionName);
   } else if (result == asEXECUTION_ABORTED && scriptMemoryExceeded()) {
@@ -117,7 +117,7 @@ void reportEarlyEnd(const Scriplet& scriplet, asIScriptContext* context, int res
     diagnostic.file = scriplet.fileName;
     diagnostic.line = row > 0 ? line : 0;
     diagnostic.column = row > 0 ? fileColumn : 0;
-    diagnostic.text = functionName + "() of scene '" + scriplet.name + "' passed the scripts' " +
+    diagnostic.text = std::string(functionName) + "() of scene '" + scriplet.name + "' passed the scripts' " +
                       "memory budget of " + std::to_string(scriptMemoryBudget() >> 20) +
                       " MiB and was aborted";
     diagnostic.quote = quoteSourceLine(scriplet.fileText, diagnostic.line, diagnostic.column);
@@ -137,8 +137,9 @@ void callSceneFunctionWith(ScriptManager& manager, const std::string& scripletNa
   if (context->Prepare(function) >= 0 && setArguments(context, arguments)) {
     const ScriptTrace savedTrace = scriptTrace;
     reportEarlyEnd(*found->second, context,
-                   executeWithWatchdog(context, manager.watchdogBudget, scripletName, functionName),
-                   functionName);
+                   executeWithWatchdog(context, manager.watchdogBudget, scripletName,
+                                       functionName.c_str()),
+                   functionName.c_str());
     scriptTrace = savedTrace;
   }
   context->Release();

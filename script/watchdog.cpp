@@ -30,17 +30,43 @@ void onStatement(asIScriptContext* context, void* state) {
   context->Abort();
 }
 
+// False only for bytecode without a backward jump and without anything that runs other code:
+// a call of a script or host function (a host function may call back into scripts), a
+// constructor, or a release or copy that may run a script class's destructor or assignment.
+bool mayRunLong(asIScriptFunction* function) {
+  asUINT length = 0;
+  const asDWORD* code = function ? function->GetByteCode(&length) : nullptr;
+  if (!code) return true;
+  for (asUINT at = 0; at < length;) {
+    const auto instruction = static_cast<asEBCInstr>(*reinterpret_cast<const asBYTE*>(&code[at]));
+    switch (instruction) {
+      case asBC_CALL: case asBC_CALLSYS: case asBC_CALLBND: case asBC_CALLINTF:
+      case asBC_CallPtr: case asBC_Thiscall1: case asBC_ALLOC: case asBC_FREE:
+      case asBC_REFCPY: case asBC_RefCpyV: case asBC_COPY: case asBC_Cast:
+        return true;
+      case asBC_JMP: case asBC_JZ: case asBC_JNZ: case asBC_JS: case asBC_JNS: case asBC_JP:
+      case asBC_JNP: case asBC_JLowZ: case asBC_JLowNZ:
+        if (static_cast<int>(code[at + 1]) < 0) return true;
+        break;
+      default: break;
+    }
+    at += static_cast<asUINT>(asBCTypeSize[asBCInfo[instruction].type]);
+  }
+  return false;
+}
+
 }  // namespace
 
 int executeWithWatchdog(asIScriptContext* context, std::chrono::milliseconds budget,
-                        const std::string& scripletName, const std::string& functionName) {
+                        const std::string& scripletName, const char* functionName) {
+  if (!mayRunLong(context->GetFunction())) return context->Execute();
   WatchState watch{budget};
   context->SetLineCallback(asFUNCTION(onStatement), &watch, asCALL_CDECL);
   const int result = context->Execute();
   context->ClearLineCallback();
   if (watch.expired) {
     std::fprintf(stderr, "Script watchdog: %s() of scriplet \"%s\" ran longer than %lld ms; aborted\n",
-                 functionName.c_str(), scripletName.c_str(),
+                 functionName, scripletName.c_str(),
                  static_cast<long long>(budget.count()));
   }
   return result;

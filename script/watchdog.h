@@ -8,6 +8,7 @@
 
 class asIScriptContext;
 
-// Execute()s `context` and returns its result.
+// Execute()s `context` and returns its result.  A prepared function that runs straight through
+// and calls nothing cannot outrun the budget, so it runs unwatched.
 int executeWithWatchdog(asIScriptContext* context, std::chrono::milliseconds budget,
-                        const std::string& scripletName, const std::string& functionName);
+                        const std::string& scripletName, const char* functionName);

@@ -32,6 +32,7 @@ STACK = [
     "audio",
     "physics",
     "timeline",
+    "dev",
     "app",
     "tools",
 ]

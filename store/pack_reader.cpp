@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <limits>
+#include <thread>
 
 #include "platform/shell/files.h"
 
@@ -245,6 +248,87 @@ bool parseDirectory(const PackBuffer& directory, int32_t entryCount,
   return true;
 }
 
+struct DecodedEntry {
+  PackBuffer content;
+  bool decoded = true;
+  bool malformed = false;
+  std::string error;
+};
+
+DecodedEntry decodeEntry(PackMethod method, PackBuffer block) {
+  DecodedEntry entry;
+  if (method != PACK_METHOD_LZMA) {
+    entry.content = std::move(block);
+    return entry;
+  }
+  entry.decoded = decodeLzmaEntry(block.data(), block.size, entry.content, entry.malformed, entry.error);
+  return entry;
+}
+
+// Entries read but not yet put into the contents, oldest first; at most one decoding per
+// processor at a time, so the blocks held stay few.
+class EntriesInFlight {
+ public:
+  EntriesInFlight(const std::string& path, PackContents& contents)
+      : path_(path), contents_(contents), limit_(std::max(1u, std::thread::hardware_concurrency())) {}
+
+  // False when an earlier entry stopped the reading.
+  bool add(const DirectoryRecord& record, PackBuffer block) {
+    if (pending_.size() >= limit_ && !finishOldest()) return false;
+    // Stored entries need no work; an LZMA entry is decoded when finished if no thread can be
+    // started.
+    const std::launch policy = record.method == PACK_METHOD_LZMA
+                                   ? std::launch::async | std::launch::deferred
+                                   : std::launch::deferred;
+    pending_.push_back({&record, std::async(policy, decodeEntry, record.method, std::move(block))});
+    return true;
+  }
+
+  bool finishAll() {
+    while (!pending_.empty())
+      if (!finishOldest()) return false;
+    return true;
+  }
+
+  // False when an entry was left out.
+  bool complete() const { return complete_; }
+
+ private:
+  struct Pending {
+    const DirectoryRecord* record;
+    std::future<DecodedEntry> entry;
+  };
+
+  bool finishOldest() {
+    const std::string& name = pending_.front().record->name;
+    DecodedEntry entry = pending_.front().entry.get();
+    pending_.pop_front();
+    if (!entry.decoded) {
+      if (entry.malformed) {
+        warn(path_, name + ": " + entry.error + "; reading stops there");
+        return false;
+      }
+      warn(path_, name + ": " + entry.error + "; the entry is left out");
+      complete_ = false;
+      return true;
+    }
+    // An empty entry is as unreadable as an empty file in a folder: it gets no content.
+    if (entry.content.size == 0) {
+      warn(path_, name + " is empty; the entry is left out");
+      complete_ = false;
+      return true;
+    }
+    contents_.content[name] = std::move(entry.content);
+    return true;
+  }
+
+  const std::string& path_;
+  PackContents& contents_;
+  const size_t limit_;
+  std::deque<Pending> pending_;
+  bool complete_ = true;
+};
+
 }  // namespace
 
 bool readPack(const std::string& path, PackContents& contents) {
@@ -285,34 +369,20 @@ bool readPack(const std::string& path, PackContents& contents) {
     contents.storedSize[record.name] = record.storedSize;
   }
 
+  // LZMA entries decode on other threads while the next blocks are read; entries are finished
+  // in directory order, so contents and messages are those of reading one entry at a time.
+  EntriesInFlight inFlight(path, contents);
   for (const DirectoryRecord& record : records) {
     PackBuffer block;
     if (!readBlock(file.get(), record.storedSize, block)) {
+      if (!inFlight.finishAll()) return false;
       warn(path, "data of " + record.name + " ends early; reading stops there");
       return false;
     }
     unscrambleBlock(block.bytes.get(), block.size);
-    if (record.method == PACK_METHOD_LZMA) {
-      PackBuffer decoded;
-      bool malformed = false;
-      if (!decodeLzmaEntry(block.data(), block.size, decoded, malformed, error)) {
-        if (malformed) {
-          warn(path, record.name + ": " + error + "; reading stops there");
-          return false;
-        }
-        warn(path, record.name + ": " + error + "; the entry is left out");
-        complete = false;
-        continue;
-      }
-      block = std::move(decoded);
-    }
-    // An empty entry is as unreadable as an empty file in a folder: it gets no content.
-    if (block.size == 0) {
-      warn(path, record.name + " is empty; the entry is left out");
-      complete = false;
-      continue;
-    }
-    contents.content[record.name] = std::move(block);
+    if (!inFlight.add(record, std::move(block))) return false;
   }
-  return complete;
+  if (!inFlight.finishAll()) return false;
+  return complete && inFlight.complete();
 }
+

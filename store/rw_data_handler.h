@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class RwDataHandler {
@@ -25,6 +26,9 @@ class RwDataHandler {
     return true;
   }
   virtual bool reservedQuery() { return false; }
+  // A handler with the same options, kept by a store that reloads changed files in place
+  // (the authoring mode); null for handlers whose objects cannot be replaced that way.
+  virtual std::unique_ptr<RwDataHandler> clone() const { return nullptr; }
   virtual ~RwDataHandler() = default;
 };
 

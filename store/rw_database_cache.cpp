@@ -32,6 +32,22 @@ void RwDatabaseCache::insert(const std::string& key, uint32_t flags, void* objec
   slot->object = object;
 }
 
+void RwDatabaseCache::rememberSource(const std::string& key, const std::string& path,
+                                    const RwDataHandler& handler) {
+  auto found = entries.find(key);
+  if (found == entries.end() || !found->second->storedHandle) return;
+  found->second->path = path;
+  found->second->reloader = handler.clone();
+}
+
+std::vector<RwDatabaseCache::CacheEntry*> RwDatabaseCache::entriesReadFrom(const std::string& path) {
+  std::vector<CacheEntry*> found;
+  for (auto& [key, entry] : entries) {
+    if (entry->reloader && entry->path == path) found.push_back(entry.get());
+  }
+  return found;
+}
+
 bool RwDatabaseCache::contains(const std::string& key) const { return entries.count(key) != 0; }
 
 const RwDatabaseCache::CacheEntry* RwDatabaseCache::find(const std::string& key) const {

@@ -13,12 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "store/rw_data_handler.h"
 #include "store/rw_smart_pointer.h"
 
 class RwDatabaseCache {
  public:
   struct CacheEntry {
     std::unique_ptr<RwSmartPointerAbstract> storedHandle;  // null for unique loads
+    // Set only while reloaders are kept: the host path read and a handler to build it again.
+    std::string path;
+    std::unique_ptr<RwDataHandler> reloader;
     void* object = nullptr;
     uint32_t size = 0;
     int32_t counter = 0;
@@ -34,6 +38,10 @@ class RwDatabaseCache {
   // unique number with LOAD_UNIQUE) and binds `handle` to it.
   void insert(const std::string& key, uint32_t flags, void* object, uint32_t size,
               RwSmartPointerAbstract& handle);
+  // Remembers how the entry under `key` was built, for reloadPath (only while keepReloaders).
+  void rememberSource(const std::string& key, const std::string& path, const RwDataHandler& handler);
+  // Every shared entry read from host path `path` that can be rebuilt: (entry, its handler).
+  std::vector<CacheEntry*> entriesReadFrom(const std::string& path);
   bool contains(const std::string& key) const;
   // The entry under `key`, null when there is none.
   const CacheEntry* find(const std::string& key) const;

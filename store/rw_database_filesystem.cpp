@@ -94,7 +94,37 @@ bool RwDatabaseFilesystem::load(const std::string& name, RwDataHandler& handler,
   void* object = nullptr;
   if (!handler.load(buffer.get(), size, object, missing)) return false;
   cache.insert(key, flags, object, size, handle);
+  if (keepReloaders && (flags & LOAD_UNIQUE) == 0) cache.rememberSource(key, path, handler);
   return true;
+}
+
+int RwDatabaseFilesystem::reloadFile(const std::string& path, std::string& problems) {
+  int replaced = 0;
+  for (RwDatabaseCache::CacheEntry* entry : cache.entriesReadFrom(path)) {
+    File file;
+    uint32_t size = 0;
+    std::unique_ptr<char[]> buffer;
+    if (openSized(path, file, size) && size > 0) {
+      buffer.reset(new char[size]);
+      if (fseeko(file.get(), 0, SEEK_SET) != 0 || std::fread(buffer.get(), 1, size, file.get()) != size)
+        buffer.reset();
+    }
+    if (!buffer) {
+      problems += path + ": cannot be read; the last good version stays\n";
+      continue;
+    }
+    void* object = nullptr;
+    std::string error;
+    if (!entry->reloader->load(buffer.get(), size, object, error) || object == nullptr) {
+      problems += error.empty() ? path + ": cannot be built; the last good version stays\n" : error;
+      continue;
+    }
+    entry->storedHandle->replaceObject(object);
+    entry->object = object;
+    entry->size = size;
+    ++replaced;
+  }
+  return replaced;
 }
 
 uint32_t RwDatabaseFilesystem::getSize(const std::string& name) {

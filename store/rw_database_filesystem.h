@@ -24,6 +24,16 @@ class RwDatabaseFilesystem : public RwDatabase {
   uint32_t getSize(const std::string& name) override;
   bool purge() override;
 
+  // Rebuilds in place every cached object read from `path` (a host path as readableDemoPath
+  // gives it) while reloaders are kept: the file is read again, built by a handler with the
+  // options of the first build, and put in the place of the old object, so every handle to it
+  // sees the new one.  An object that cannot be built leaves the old one, and `problems` gets
+  // the handler's text (or a line naming the file).  Returns how many objects were replaced.
+  int reloadFile(const std::string& path, std::string& problems);
+
+  // While true, loads remember how they built each shared object, for reloadFile.
+  bool keepReloaders = false;
+
   // The cache key of `name` with the process's current directory `currentDirectory`.
   static std::string cacheKey(const std::string& name, const std::string& currentDirectory);
 

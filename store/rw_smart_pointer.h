@@ -34,6 +34,9 @@ class RwSmartPointerAbstract {
   virtual RwSmartPointerAbstract* clone() const = 0;
   // The resource kind, for diagnostics.
   virtual const char* typeName() const = 0;
+  // Puts `object` in the place of the shared object, so every copy sees it, and destroys the
+  // old one by the handle's policy; false (nothing changed) for handles that cannot.
+  virtual bool replaceObject(void* object) { return false; }
 };
 
 // ---- destruct policies: what the last owning copy does to the object -----------------------
@@ -99,6 +102,7 @@ class RwCountedHandle : public RwSmartPointerAbstract {
 
   // The number of live copies, 0 when empty.
   int32_t useCount() const { return counter ? *counter : 0; }
+  bool ownsObject() const { return owns; }
 
  protected:
   Cell* cell = nullptr;
@@ -138,6 +142,14 @@ class RwSmartPointer : public RwCountedHandle<RwSmartPointer<T, DestructPolicy, 
   T* get() const { return this->cell ? *this->cell : nullptr; }
   T* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
+
+  bool replaceObject(void* object) override {
+    if (!this->cell) return false;
+    T* const old = *this->cell;
+    *this->cell = static_cast<T*>(object);
+    if (this->ownsObject() && old) DestructPolicy<T>::destroy(old);
+    return true;
+  }
 
   static T** makeCell(void* object) { return new T*(static_cast<T*>(object)); }
   // Out of line: inlined, GCC pairs the free in the last copy with reads in copies the

@@ -104,6 +104,10 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
   return mixer.play(handle) ? succeed(TRUE) : fail(BASS_ERROR_HANDLE, FALSE);
 }
 
+BOOL BASS_ChannelPause(DWORD handle) {
+  return theMixer().pause(handle) ? succeed(TRUE) : fail(BASS_ERROR_HANDLE, FALSE);
+}
+
 QWORD BASS_ChannelSeconds2Bytes(DWORD handle, float pos) {
   uint32_t rate = 0, channels = 0;
   if (!theMixer().ownFormat(handle, rate, channels)) return fail(BASS_ERROR_HANDLE, ~QWORD{0});
@@ -124,6 +128,17 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos) {
     case Mixer::SeekResult::noChannel: break;
   }
   return fail(BASS_ERROR_HANDLE, FALSE);
+}
+
+QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode) {
+  Mixer& mixer = theMixer();
+  uint32_t rate = 0, channels = 0;
+  uint64_t frame = 0;
+  if (!mixer.ownFormat(handle, rate, channels) || !mixer.position(handle, frame)) {
+    return fail(BASS_ERROR_HANDLE, ~QWORD{0});
+  }
+  if (mode != BASS_POS_BYTE) return fail(BASS_ERROR_NOTAVAIL, ~QWORD{0});
+  return succeed(frame * channels * kBytesPerSample);
 }
 
 DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {

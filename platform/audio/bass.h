@@ -79,10 +79,16 @@ BOOL BASS_MusicFree(HMUSIC handle);
 // `length` 0 renders the first playback buffer's worth.
 BOOL BASS_ChannelPreBuf(DWORD handle, DWORD length = 0);
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart);
+// Stops the channel where it is; BASS_ChannelPlay(handle, FALSE) goes on from there.
+BOOL BASS_ChannelPause(DWORD handle);
 // Positions are bytes of the channel's own format as 16-bit samples: a module 176,400 bytes
 // per second, a 22,050 Hz mono stream 44,100.
 QWORD BASS_ChannelSeconds2Bytes(DWORD handle, float pos);
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos);
+// Where the channel is being mixed, in the bytes above (only the byte mode, BASS_POS_BYTE);
+// ~0 (-1) when there is no such channel.
+constexpr DWORD BASS_POS_BYTE = 0;
+QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode);
 // BASS_DATA_FFT2048: the 2,048 frames last heard, mixed to mono, Hann-windowed; 1,024 floats.
 DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length);
 HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc, DWORD user);

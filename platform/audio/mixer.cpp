@@ -67,6 +67,14 @@ bool Mixer::play(uint32_t handle) {
   return true;
 }
 
+bool Mixer::pause(uint32_t handle) {
+  std::lock_guard guard(lock);
+  auto found = channels.find(handle);
+  if (found == channels.end()) return false;
+  found->second.playing = false;
+  return true;
+}
+
 void Mixer::pauseAll() {
   std::lock_guard guard(lock);
   for (auto& [handle, channel] : channels) channel.playing = false;
@@ -82,7 +90,18 @@ Mixer::SeekResult Mixer::seek(uint32_t handle, uint64_t ownFrame) {
   channel.preBufferedHits.clear();
   channel.pendingHits.clear();
   channel.ended = false;
+  channel.seekFrame = ownFrame;
+  channel.mixedSinceSeek = 0;
   return SeekResult::done;
+}
+
+bool Mixer::position(uint32_t handle, uint64_t& ownFrame) {
+  std::lock_guard guard(lock);
+  auto found = channels.find(handle);
+  if (found == channels.end()) return false;
+  const Channel& channel = found->second;
+  ownFrame = channel.seekFrame + channel.mixedSinceSeek * channel.source->ownRate() / kMixRate;
+  return true;
 }
 
 bool Mixer::ownFormat(uint32_t handle, uint32_t& rate, uint32_t& channelCount) {
@@ -195,6 +214,7 @@ size_t Mixer::pull(Channel& channel, float* stereo, size_t frames) {
     }
     renderedHits.clear();
   }
+  channel.mixedSinceSeek += got;
   return got;
 }
 

@@ -32,10 +32,14 @@ class Mixer {
   void freeAllChannels();
   bool preBuffer(uint32_t channel, size_t frames);
   bool play(uint32_t channel);
+  bool pause(uint32_t channel);
   void pauseAll();
   // Positions in frames of the channel's own rate.  False: no channel, or past the end.
   enum class SeekResult { done, noChannel, pastEnd };
   SeekResult seek(uint32_t channel, uint64_t ownFrame);
+  // Where the channel plays, in frames of its own rate: the last seek's frame and what was
+  // mixed since.  False when there is no such channel.
+  bool position(uint32_t channel, uint64_t& ownFrame);
   // Frames per second and channels of the channel's own format; false when there is none.
   bool ownFormat(uint32_t channel, uint32_t& rate, uint32_t& channels);
   // The last kFftSize frames heard from the channel, as mono; false when there is none.
@@ -72,6 +76,8 @@ class Mixer {
     std::vector<NoteHit> pendingHits;     // frames counted on the mixer's timeline
     std::vector<Sync> syncs;
     std::vector<float> history;           // mono, indexed by mixer frame modulo its size
+    uint64_t seekFrame = 0;               // own frames: where the last seek put the source
+    uint64_t mixedSinceSeek = 0;          // mix-rate frames pulled since then
   };
 
   void mixChunk(float* stereo, size_t frames, const HitHook& beforeHit, uint64_t callStart);

@@ -8,12 +8,16 @@ namespace shell {
 namespace {
 bool escapeDown = false;
 bool windowClosed = false;
+void (*eventListener)(const void* sdlEvent) = nullptr;
 }  // namespace
+
+void setEventListener(void (*listener)(const void* sdlEvent)) { eventListener = listener; }
 
 int16_t GetAsyncKeyState(int virtualKey) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+      if (eventListener) eventListener(&event);
       if (event.type == SDL_QUIT) windowClosed = true;
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
         windowClosed = true;

@@ -12,6 +12,10 @@ constexpr int VK_ESCAPE = 27;
 // Non-zero (0x8000) while the key is down; only VK_ESCAPE is tracked.
 int16_t GetAsyncKeyState(int virtualKey);
 
+// When set, every event the poll drains is shown to it first (an SDL_Event*), for the
+// authoring mode's keys and overlay.
+void setEventListener(void (*listener)(const void* sdlEvent));
+
 }  // namespace shell
 
 using shell::GetAsyncKeyState;

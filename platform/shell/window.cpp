@@ -89,8 +89,19 @@ void setSwapInterval(HWND window, int interval) {
   SDL_GL_SetSwapInterval(interval);
 }
 
+namespace {
+void (*beforeSwap)(HWND window) = nullptr;
+}  // namespace
+
+void setBeforeSwap(void (*drawOver)(HWND window)) { beforeSwap = drawOver; }
+
+void* sdlWindowOf(HWND window) { return window ? window->sdl : nullptr; }
+void* glContextOf(HWND window) { return window ? window->context : nullptr; }
+
 void swapWindow(HWND window) {
-  if (window) SDL_GL_SwapWindow(window->sdl);
+  if (!window) return;
+  if (beforeSwap) beforeSwap(window);
+  SDL_GL_SwapWindow(window->sdl);
 }
 
 void windowSize(HWND window, int& width, int& height) {

@@ -26,6 +26,14 @@ void swapWindow(HWND window);
 // In pixels of the window's GL drawable: for a full-screen window, the whole display.
 void windowSize(HWND window, int& width, int& height);
 
+// When set, called at each swap just before the picture is shown, with the window's GL
+// context current and its own framebuffer holding the picture: the authoring mode's overlay
+// draws there.
+void setBeforeSwap(void (*drawOver)(HWND window));
+// The SDL_Window* and SDL_GLContext behind the handle, for a toolkit drawing into the window.
+void* sdlWindowOf(HWND window);
+void* glContextOf(HWND window);
+
 // The window system's loader for GL entry points of the current context.
 void* glProcAddress(const char* name);
 

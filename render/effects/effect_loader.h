@@ -1,6 +1,8 @@
 // The data handler that compiles effect files into EffectData for the data store.
 #pragma once
 
+#include <memory>
+
 #include <cstdint>
 #include <string>
 
@@ -12,6 +14,9 @@
 class RwDataHandler_Effect : public RwDataHandler {
  public:
   bool load(const void* data, uint32_t size, void*& object, std::string& error) override;
+  std::unique_ptr<RwDataHandler> clone() const override {
+    return std::make_unique<RwDataHandler_Effect>(*this);
+  }
 
   std::string text;
   // The file being compiled: the messages name it, and its `#include`s resolve beside it.

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "core/process_state.h"
 #include "render/geometry/effect_pass.h"
+#include "render/geometry/inline_vector_math.h"
 #include "render/state/camera_state.h"
 
 namespace {
@@ -49,6 +51,36 @@ uint64_t farthestFirstKey(float distanceSq, uint32_t index) {
   return uint64_t(~bits) << 32 | index;
 }
 
+// Sorts keys made by farthestFirstKey, in place.  A stable radix sort on the upper 32 bits
+// gives the order a full comparison sort would (the lower bits are the indices, already
+// ascending), in three passes over the keys instead of n log n comparisons: the sort was a
+// third of a 10,000-point batch.
+void sortFarthestFirst(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
+  constexpr int kDigitBits = 11;
+  constexpr size_t kBuckets = size_t(1) << kDigitBits;
+  scratch.resize(keys.size());
+  std::vector<uint64_t>* from = &keys;
+  std::vector<uint64_t>* to = &scratch;
+  for (int shift = 32; shift < 64; shift += kDigitBits) {
+    size_t start[kBuckets] = {};
+    for (const uint64_t key : *from) ++start[(key >> shift) & (kBuckets - 1)];
+    // A digit all keys share moves nothing.
+    if (std::find(start, start + kBuckets, from->size()) != start + kBuckets) continue;
+    size_t total = 0;
+    for (size_t& bucket : start) total += std::exchange(bucket, total);
+    for (const uint64_t key : *from) (*to)[start[(key >> shift) & (kBuckets - 1)]++] = key;
+    std::swap(from, to);
+  }
+  if (from != &keys) keys.swap(scratch);
+}
+
+// The working arrays of a batch, kept from call to call: a batch of many points would
+// otherwise allocate them every frame.
+struct BatchScratch {
+  std::vector<D3DXVECTOR3> centres;
+  std::vector<uint64_t> order, sortScratch;
+};
+
 // Sets the world transform to identity and returns the one it replaces.
 D3DXMATRIX replaceWorldWithIdentity() {
   D3DXMATRIX saved, identity;
@@ -89,18 +121,22 @@ void drawCustom(const vector3& position, float size, const vector3& corner, cons
 void buildBillboardVertices(const BillboardBatch& batch, const D3DXMATRIX& world,
                             const D3DXVECTOR3& eye, const SpriteBasis& basis,
                             std::vector<ColoredTexturedVertex>& out) {
+  static BatchScratch& scratch = *new BatchScratch;
   const int count = batch.points ? std::max(batch.points->size() / 3, 0) : 0;
-  std::vector<D3DXVECTOR3> centres(static_cast<size_t>(count));
-  std::vector<uint64_t> order(static_cast<size_t>(count));
+  std::vector<D3DXVECTOR3>& centres = scratch.centres;
+  std::vector<uint64_t>& order = scratch.order;
+  centres.resize(static_cast<size_t>(count));
+  order.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const D3DXVECTOR3 local(batch.points->get(3 * i), batch.points->get(3 * i + 1),
                             batch.points->get(3 * i + 2));
-    D3DXVec3TransformCoord(&centres[size_t(i)], &local, &world);
-    const D3DXVECTOR3 toEye = centres[size_t(i)] - eye;
-    order[size_t(i)] = batch.sort ? farthestFirstKey(D3DXVec3LengthSq(&toEye), uint32_t(i))
-                                  : uint64_t(i);
+    const D3DXVECTOR3 centre = inlineTransformCoord(local, world);
+    centres[size_t(i)] = centre;
+    const float dx = centre.x - eye.x, dy = centre.y - eye.y, dz = centre.z - eye.z;
+    order[size_t(i)] =
+        batch.sort ? farthestFirstKey(dx * dx + dy * dy + dz * dz, uint32_t(i)) : uint64_t(i);
   }
-  if (batch.sort) std::sort(order.begin(), order.end());
+  if (batch.sort) sortFarthestFirst(order, scratch.sortScratch);
 
   // −size·R and −size·U are the first two rows of B × S.
   const D3DXVECTOR3 alongX = basis.right * -batch.size, alongY = basis.up * -batch.size;
@@ -113,12 +149,16 @@ void buildBillboardVertices(const BillboardBatch& batch, const D3DXMATRIX& world
     const float angle = batch.angles ? batch.angles->get(i) : 0.0f;
     const float c = angle != 0.0f ? std::cos(angle) : 1.0f;
     const float s = angle != 0.0f ? std::sin(angle) : 0.0f;
+    const D3DXVECTOR3& centre = centres[size_t(i)];
     D3DXVECTOR3 corners[4];
     for (int k = 0; k < 4; ++k) {
       // The corner turned about the local z axis, as D3DXMatrixRotationZ turns a row vector.
       const float x = kCornerX[k] * c - kCornerY[k] * s;
       const float y = kCornerX[k] * s + kCornerY[k] * c;
-      corners[k] = centres[size_t(i)] + alongX * x + alongY * y;
+      // centre + alongX·x + alongY·y, written out so that it inlines, in the same order.
+      corners[k] = D3DXVECTOR3(centre.x + alongX.x * x + alongY.x * y,
+                               centre.y + alongX.y * x + alongY.y * y,
+                               centre.z + alongX.z * x + alongY.z * y);
     }
     for (int corner : kTriangleCorners) {
       const D3DXVECTOR3& at = corners[corner];
@@ -129,7 +169,7 @@ void buildBillboardVertices(const BillboardBatch& batch, const D3DXMATRIX& world
 }
 
 void drawBillboardBatch(const BillboardBatch& batch, EffectHandle* effect) {
-  static std::vector<ColoredTexturedVertex> vertices;
+  static std::vector<ColoredTexturedVertex>& vertices = *new std::vector<ColoredTexturedVertex>;
   D3DXMATRIX world;
   device->GetTransform(D3DTS_WORLD, &world);
   buildBillboardVertices(batch, world, cameraState.position, cameraSpriteBasis(), vertices);

@@ -146,6 +146,23 @@ bool BSPProxy::withinReach(const BspNode& node, const D3DXVECTOR3& p, float r) {
   return true;
 }
 
+float BSPProxy::boxDistanceSq(const BspNode& node, const D3DXVECTOR3& p) {
+  float sum = 0.0f;
+  for (int a = 0; a < 3; ++a) {
+    const float c = coordinate(p, a);
+    const float gap = c < node.bounds[a]       ? node.bounds[a] - c
+                      : c > node.bounds[3 + a] ? c - node.bounds[3 + a]
+                                               : 0.0f;
+    sum += gap * gap;
+  }
+  return sum;
+}
+
+bool BSPProxy::mayHoldNearer(const BspNode& node, const D3DXVECTOR3& p, float r,
+                             float bestDistanceSq) {
+  return withinReach(node, p, r) && boxDistanceSq(node, p) < bestDistanceSq;
+}
+
 int BSPProxy::closestPoint(const D3DXVECTOR3& p) const {
   if (points_.empty()) return -1;
   std::vector<int>& path = path_;
@@ -167,7 +184,7 @@ int BSPProxy::closestPoint(const D3DXVECTOR3& p) const {
       const int visit = pending.back();
       pending.pop_back();
       // Checked with the radius as it is now: it only shrinks while the search goes on.
-      if (visit < 0 || !withinReach(nodes_[size_t(visit)], p, r)) continue;
+      if (visit < 0 || !mayHoldNearer(nodes_[size_t(visit)], p, r, bestDistanceSq)) continue;
       const BspNode& n = nodes_[size_t(visit)];
       if (n.isLeaf()) {
         searchLeaf(n, p, best, bestDistanceSq);

@@ -60,6 +60,15 @@ class BSPProxy {
                   float& bestDistanceSq) const;
   // Whether p lies inside the node's cell or less than r from it along each axis.
   static bool withinReach(const BspNode& node, const D3DXVECTOR3& p, float r);
+  // The squared distance from p to the node's tight box, summed in the order a point's squared
+  // distance is, so that no point of the node comes out nearer than it.
+  static float boxDistanceSq(const BspNode& node, const D3DXVECTOR3& p);
+  // Whether the search must visit the node: within reach of its cell, and its tight box nearer
+  // than the best point so far.  The second test only skips nodes none of whose points could
+  // replace the best (a point replaces it only when strictly nearer), so the answer, ties
+  // included, is the one the cell test alone gives, with half the leaves scanned.
+  static bool mayHoldNearer(const BspNode& node, const D3DXVECTOR3& p, float r,
+                            float bestDistanceSq);
 
   std::vector<D3DXVECTOR3> points_;
   std::vector<BspNode> nodes_;

@@ -39,6 +39,7 @@ SkinnedMeshHandle createSkinnedMeshFromFile(const std::string& name) {
     std::snprintf(message.data(), message.size(), "Error loading skinned mesh (%s) - Abort",
                   name.c_str());
     scriptFatalError(message.data());
+    return SkinnedMeshHandle();  // the authoring mode plays on without it
   }
   // Bytes another part loaded under this name come from the cache without the handler.
   const uint32_t size = handler.data ? handler.size : activeStore->getSize(name);

@@ -1,103 +1,54 @@
-// One line at a time: the line's pixels are gathered (columns in blocks of 16, so each row read
-// is one cache line), and for each channel the samples go into a scratch line with L samples of
-// margin on both sides (repeated end samples, or the wrapped row).  The scratch is cut into runs
-// of equal samples; an output whose whole window lies in one run is that run's value, any other
-// sums its window run by run with prefix sums of the weights.
+// Columns go in bands of kBand pixels: the direct form sums a band's rows as vectors, so no
+// column is ever gathered; the run-length form gathers a band's columns kColumnBlock at a time
+// (each row read is then one cache line).
 #include "render/textures/gaussian_blur.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "render/textures/blur_runs.h"
+#include "render/textures/blur_windows.h"
+
 namespace {
 
+constexpr int kBand = 64;
 constexpr int kColumnBlock = 16;
-
-struct Run {
-  int start;  // first index in the scratch line
-  int end;    // one past the last
-  int value;
-};
-
-class LineBlur {
- public:
-  explicit LineBlur(const BlurKernel& kernel) : reach_(kernel.reach) {
-    const int window = 2 * reach_;  // j = −L … L − 1
-    prefix_.assign(static_cast<size_t>(window) + 1, 0);
-    for (int i = 0; i < window; ++i) prefix_[i + 1] = prefix_[i] + kernel.weights[i];
-    total_ = prefix_[window];
-  }
-
-  // Blurs each of the four channels of `line` (n pixels) in place.
-  void run(uint32_t* line, int n, bool wrap) {
-    scratch_.resize(static_cast<size_t>(n) + 2 * reach_);
-    for (int channel = 0; channel < 4; ++channel) {
-      const int shift = 8 * channel;
-      fillScratch(line, n, shift, wrap);
-      cutRuns();
-      blurChannel(line, n, shift);
-    }
-  }
-
- private:
-  void fillScratch(const uint32_t* line, int n, int shift, bool wrap) {
-    auto sample = [&](int position) {
-      const int source = wrap ? ((position % n) + n) % n : std::clamp(position, 0, n - 1);
-      return static_cast<uint8_t>(line[source] >> shift);
-    };
-    for (int i = 0; i < reach_; ++i) {
-      scratch_[i] = sample(i - reach_);
-      scratch_[n + reach_ + i] = sample(n + i);
-    }
-    for (int x = 0; x < n; ++x) scratch_[reach_ + x] = static_cast<uint8_t>(line[x] >> shift);
-  }
-
-  void cutRuns() {
-    runs_.clear();
-    const int size = static_cast<int>(scratch_.size());
-    for (int i = 0; i < size;) {
-      int end = i + 1;
-      while (end < size && scratch_[end] == scratch_[i]) ++end;
-      runs_.push_back({i, end, scratch_[i]});
-      i = end;
-    }
-  }
-
-  void blurChannel(uint32_t* line, int n, int shift) {
-    const uint32_t keep = ~(0xFFu << shift);
-    size_t first = 0;
-    for (int x = 0; x < n;) {
-      // The window of output x covers scratch indices x … x + 2L − 1.
-      while (runs_[first].end <= x) ++first;
-      const Run& run = runs_[first];
-      if (run.end >= x + 2 * reach_ || total_ == 0) {
-        // Every window up to the run's end lies inside it: those outputs are its value.
-        const int last = total_ == 0 ? x + 1 : std::min(n, run.end - 2 * reach_ + 1);
-        const uint32_t value = static_cast<uint32_t>(run.value) << shift;
-        for (; x < last; ++x) line[x] = (line[x] & keep) | value;
-        continue;
-      }
-      int64_t sum = 0;
-      for (size_t r = first; r < runs_.size() && runs_[r].start < x + 2 * reach_; ++r) {
-        const int from = std::max(runs_[r].start, x) - x;
-        const int to = std::min(runs_[r].end, x + 2 * reach_) - x;
-        sum += static_cast<int64_t>(runs_[r].value) * (prefix_[to] - prefix_[from]);
-      }
-      line[x] = (line[x] & keep) | static_cast<uint32_t>(sum / total_) << shift;
-      ++x;
-    }
-  }
-
-  int reach_;
-  std::vector<int64_t> prefix_;
-  int64_t total_ = 0;
-  std::vector<uint8_t> scratch_;
-  std::vector<Run> runs_;
-};
 
 uint32_t* pixelAt(uint8_t* pixels, size_t pitchBytes, int x, int y) {
   return reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * pitchBytes +
                                      static_cast<size_t>(x) * 4);
+}
+
+int runsInRow(const uint32_t* row, int n) {
+  int runs = 1;
+  for (int x = 1; x < n; ++x) runs += row[x] != row[x - 1];
+  return runs;
+}
+
+// The most runs any one column of the band holds.
+int runsInBand(uint8_t* pixels, size_t pitchBytes, int height, int x0, int count) {
+  std::vector<int> runs(static_cast<size_t>(count), 1);
+  for (int y = 1; y < height; ++y) {
+    const uint32_t* row = pixelAt(pixels, pitchBytes, x0, y);
+    const uint32_t* above = pixelAt(pixels, pitchBytes, x0, y - 1);
+    for (int k = 0; k < count; ++k) runs[k] += row[k] != above[k];
+  }
+  return *std::max_element(runs.begin(), runs.end());
+}
+
+void blurBandByRuns(RunLengthLineBlur& blur, std::vector<uint32_t>& columns, uint8_t* pixels,
+                    size_t pitchBytes, int height, int x0, int count) {
+  for (int x1 = x0; x1 < x0 + count; x1 += kColumnBlock) {
+    const int block = std::min(kColumnBlock, x0 + count - x1);
+    for (int y = 0; y < height; ++y)
+      for (int k = 0; k < block; ++k)
+        std::memcpy(&columns[static_cast<size_t>(k) * height + y], pixelAt(pixels, pitchBytes, x1 + k, y), 4);
+    for (int k = 0; k < block; ++k) blur.run(&columns[static_cast<size_t>(k) * height], height, false);
+    for (int y = 0; y < height; ++y)
+      for (int k = 0; k < block; ++k)
+        std::memcpy(pixelAt(pixels, pitchBytes, x1 + k, y), &columns[static_cast<size_t>(k) * height + y], 4);
+  }
 }
 
 }  // namespace
@@ -120,27 +71,33 @@ void blurPixels(uint8_t* pixels, size_t pitchBytes, int width, int height, float
   if (width <= 0 || height <= 0) return;
   if (vertical > 0) {
     const BlurKernel kernel = makeBlurKernel(vertical);
-    LineBlur blur(kernel);
-    std::vector<uint32_t> columns(static_cast<size_t>(kColumnBlock) * height);
-    for (int x0 = 0; x0 < width; x0 += kColumnBlock) {
-      const int count = std::min(kColumnBlock, width - x0);
-      for (int y = 0; y < height; ++y)
-        for (int k = 0; k < count; ++k)
-          std::memcpy(&columns[static_cast<size_t>(k) * height + y], pixelAt(pixels, pitchBytes, x0 + k, y), 4);
-      for (int k = 0; k < count; ++k) blur.run(&columns[static_cast<size_t>(k) * height], height, false);
-      for (int y = 0; y < height; ++y)
-        for (int k = 0; k < count; ++k)
-          std::memcpy(pixelAt(pixels, pitchBytes, x0 + k, y), &columns[static_cast<size_t>(k) * height + y], 4);
+    RunLengthLineBlur byRuns(kernel);
+    DirectBlur direct(kernel);
+    std::vector<uint32_t> columns;
+    for (int x0 = 0; x0 < width; x0 += kBand) {
+      const int count = std::min(kBand, width - x0);
+      if (RunLengthLineBlur::pays(runsInBand(pixels, pitchBytes, height, x0, count), height, kernel.reach)) {
+        columns.resize(static_cast<size_t>(kColumnBlock) * height);
+        blurBandByRuns(byRuns, columns, pixels, pitchBytes, height, x0, count);
+      } else {
+        direct.columns(pixels, pitchBytes, height, x0, count);
+      }
     }
   }
   if (horizontal > 0) {
     const BlurKernel kernel = makeBlurKernel(horizontal);
-    LineBlur blur(kernel);
+    RunLengthLineBlur byRuns(kernel);
+    DirectBlur direct(kernel);
     std::vector<uint32_t> row(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
-      std::memcpy(row.data(), pixelAt(pixels, pitchBytes, 0, y), row.size() * 4);
-      blur.run(row.data(), width, flag != 0);
-      std::memcpy(pixelAt(pixels, pitchBytes, 0, y), row.data(), row.size() * 4);
+      uint32_t* line = pixelAt(pixels, pitchBytes, 0, y);
+      if (RunLengthLineBlur::pays(runsInRow(line, width), width, kernel.reach)) {
+        std::memcpy(row.data(), line, row.size() * 4);
+        byRuns.run(row.data(), width, flag != 0);
+        std::memcpy(line, row.data(), row.size() * 4);
+      } else {
+        direct.row(reinterpret_cast<uint8_t*>(line), width, flag != 0);
+      }
     }
   }
 }

@@ -8,8 +8,8 @@
 // repeat the end samples, except in the horizontal pass when `flag` ≠ 0: then the row wraps
 // around, so a texture that tiles horizontally still tiles after the blur.
 //
-// Each line is run-length encoded and the weights are summed in advance, so a run of equal
-// samples inside the window costs one multiplication.
+// Each line (or band of columns) takes the cheaper of two exact forms, chosen by how many runs
+// of equal pixels it holds: the direct sum over vectors of samples, or the run-length form.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,8 @@
 // other.
 #pragma once
 
+#include <memory>
+
 #include <cstdint>
 #include <string>
 
@@ -12,6 +14,9 @@
 class RwDataHandler_Texture : public RwDataHandler {
  public:
   bool load(const void* data, uint32_t size, void*& object, std::string& error) override;
+  std::unique_ptr<RwDataHandler> clone() const override {
+    return std::make_unique<RwDataHandler_Texture>(*this);
+  }
 
   bool dynamic = false;
 };
@@ -19,9 +24,15 @@ class RwDataHandler_Texture : public RwDataHandler {
 class RwDataHandler_VolumeTexture : public RwDataHandler {
  public:
   bool load(const void* data, uint32_t size, void*& object, std::string& error) override;
+  std::unique_ptr<RwDataHandler> clone() const override {
+    return std::make_unique<RwDataHandler_VolumeTexture>(*this);
+  }
 };
 
 class RwDataHandler_CubeTexture : public RwDataHandler {
  public:
   bool load(const void* data, uint32_t size, void*& object, std::string& error) override;
+  std::unique_ptr<RwDataHandler> clone() const override {
+    return std::make_unique<RwDataHandler_CubeTexture>(*this);
+  }
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/process_state.h"
+#include "render/geometry/inline_vector_math.h"
 
 namespace {
 
@@ -16,9 +17,10 @@ struct PointFrame {
 };
 
 D3DXVECTOR3 normalizedOr(const D3DXVECTOR3& v, const D3DXVECTOR3& fallback) {
-  const float lengthSq = D3DXVec3LengthSq(&v);
+  const float lengthSq = v.x * v.x + v.y * v.y + v.z * v.z;
   if (!(lengthSq > 1e-20f)) return fallback;
-  return v * (1.0f / std::sqrt(lengthSq));
+  const float inverse = 1.0f / std::sqrt(lengthSq);
+  return D3DXVECTOR3(v.x * inverse, v.y * inverse, v.z * inverse);
 }
 
 // The two cross vectors at each point, from the direction to the next point (the last point
@@ -29,29 +31,59 @@ void frames(const TrailPointList& list, float size, bool taper, std::vector<Poin
   D3DXVECTOR3 reference(0.5f, -0.6f, 0.6f);
   D3DXVECTOR3 direction(1.0f, 0.0f, 0.0f);
   for (size_t i = 0; i < m; ++i) {
-    if (i + 1 < m) direction = normalizedOr(list.points[i + 1] - list.points[i], {1, 0, 0});
-    D3DXVECTOR3 across;
-    D3DXVec3Cross(&across, &direction, &reference);
+    if (i + 1 < m) {
+      const D3DXVECTOR3 &from = list.points[i], &to = list.points[i + 1];
+      direction = normalizedOr(D3DXVECTOR3(to.x - from.x, to.y - from.y, to.z - from.z), {1, 0, 0});
+    }
+    D3DXVECTOR3 across = inlineCross(direction, reference);
     // A reference along the path has no cross vector: any other axis serves.
-    if (!(D3DXVec3LengthSq(&across) > 1e-12f)) {
+    if (!(across.x * across.x + across.y * across.y + across.z * across.z > 1e-12f)) {
       const D3DXVECTOR3 axis = std::fabs(direction.x) < 0.9f ? D3DXVECTOR3(1, 0, 0)
                                                               : D3DXVECTOR3(0, 1, 0);
-      D3DXVec3Cross(&across, &direction, &axis);
+      across = inlineCross(direction, axis);
     }
     const D3DXVECTOR3 a = normalizedOr(across, {0, 1, 0});
-    D3DXVECTOR3 b;
-    D3DXVec3Cross(&b, &a, &direction);
-    b = normalizedOr(b, {0, 0, 1});
+    const D3DXVECTOR3 b = normalizedOr(inlineCross(a, direction), {0, 0, 1});
     reference = b;
     const float weight = taper ? 1.0f - float(i) / float(m - 1) : 1.0f;
     const float factor = i < list.widthFactors.size() ? list.widthFactors[i] : 1.0f;
     const float scale = size * factor * weight;
-    out[i] = {a * scale, b * scale};
+    out[i] = {D3DXVECTOR3(a.x * scale, a.y * scale, a.z * scale),
+              D3DXVECTOR3(b.x * scale, b.y * scale, b.z * scale)};
   }
 }
 
 LitTexturedVertex vertex(const D3DXVECTOR3& p, const D3DXVECTOR3& normal, float u, float v) {
   return {p.x, p.y, p.z, normal.x, normal.y, normal.z, kWhite, u, v};
+}
+
+// What a point gives the faces on either side of it: the square's corners, and the outward
+// normals of the faces of the segment that starts there.  Worked out once per point rather than
+// once for each of the two segments it touches, and written out component by component (in the
+// same order as the vector operators would) so that it inlines.
+struct PointSquare {
+  D3DXVECTOR3 corners[4];
+  D3DXVECTOR3 outward[4];
+};
+
+PointSquare square(const D3DXVECTOR3& p, const PointFrame& frame) {
+  PointSquare square;
+  const D3DXVECTOR3 &a = frame.a, &b = frame.b;
+  for (int k = 0; k < 4; ++k)
+    square.corners[k] = D3DXVECTOR3(p.x + a.x * kAlongA[k] + b.x * kAlongB[k],
+                                    p.y + a.y * kAlongA[k] + b.y * kAlongB[k],
+                                    p.z + a.z * kAlongA[k] + b.z * kAlongB[k]);
+  // Face k, between corners k and k + 1, faces out along (unit corner k + unit corner k+1)/√2.
+  const D3DXVECTOR3 unitA = normalizedOr(a, {0, 1, 0});
+  const D3DXVECTOR3 unitB = normalizedOr(b, {0, 0, 1});
+  for (int k = 0; k < 4; ++k) {
+    const int n = (k + 1) % 4;
+    const float sa = kAlongA[k] + kAlongA[n], sb = kAlongB[k] + kAlongB[n];
+    square.outward[k] = D3DXVECTOR3((unitA.x * sa + unitB.x * sb) * kInverseSqrt2,
+                                    (unitA.y * sa + unitB.y * sb) * kInverseSqrt2,
+                                    (unitA.z * sa + unitB.z * sb) * kInverseSqrt2);
+  }
+  return square;
 }
 
 }  // namespace
@@ -65,28 +97,20 @@ void buildTrailGeometry(const std::vector<TrailPointList>& lists, float size, bo
   LitTexturedVertex* v = out.data();
 
   std::vector<PointFrame> frame;
+  std::vector<PointSquare> squares;
   for (const TrailPointList& list : lists) {
     const size_t m = list.points.size();
     if (m < 2) continue;
     frames(list, size, taper, frame);
+    squares.resize(m);
+    for (size_t i = 0; i < m; ++i) squares[i] = square(list.points[i], frame[i]);
     for (size_t i = 0; i + 1 < m; ++i) {
-      const D3DXVECTOR3& p0 = list.points[i];
+      const D3DXVECTOR3* c0 = squares[i].corners;
+      const D3DXVECTOR3* c1 = squares[i + 1].corners;
+      const D3DXVECTOR3* outward = squares[i].outward;
       const D3DXVECTOR3& p1 = list.points[i + 1];
       const float u0 = float(i) / float(m - 1), u1 = float(i + 1) / float(m - 1);
       const bool last = i + 2 == m;
-      D3DXVECTOR3 c0[4], c1[4], outward[4];
-      for (int k = 0; k < 4; ++k) {
-        c0[k] = p0 + frame[i].a * kAlongA[k] + frame[i].b * kAlongB[k];
-        c1[k] = p1 + frame[i + 1].a * kAlongA[k] + frame[i + 1].b * kAlongB[k];
-      }
-      // Face k, between corners k and k + 1, faces out along (unit corner k + unit corner k+1)/√2.
-      const D3DXVECTOR3 unitA = normalizedOr(frame[i].a, {0, 1, 0});
-      const D3DXVECTOR3 unitB = normalizedOr(frame[i].b, {0, 0, 1});
-      for (int k = 0; k < 4; ++k) {
-        const int n = (k + 1) % 4;
-        outward[k] = (unitA * (kAlongA[k] + kAlongA[n]) + unitB * (kAlongB[k] + kAlongB[n])) *
-                     kInverseSqrt2;
-      }
       for (int k = 0; k < 4; ++k) {
         const int n = (k + 1) % 4;
         if (last) {

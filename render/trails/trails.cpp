@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "render/geometry/inline_vector_math.h"
 #include "render/textures/texture_natives.h"
 
 namespace {
@@ -62,26 +63,30 @@ void Trails::setMotion(const D3DXVECTOR3& drift, float turn) {
 }
 
 std::vector<TrailPointList> Trails::pointsAt(float time, int segments, float length) const {
-  std::vector<TrailPointList> lists;
+  std::vector<const std::vector<TrailSample>*> drawn;
+  for (const std::vector<TrailSample>& samples : trails_)
+    if (!samples.empty()) drawn.push_back(&samples);
+  std::vector<TrailPointList> lists(drawn.size());
+  for (TrailPointList& list : lists) {
+    list.points.reserve(size_t(std::max(segments, 0)));
+    list.widthFactors.reserve(size_t(std::max(segments, 0)));
+  }
   const float step = length / float(segments);
-  for (const std::vector<TrailSample>& samples : trails_) {
-    if (samples.empty()) continue;
-    TrailPointList& list = lists.emplace_back();
-    list.points.reserve(size_t(segments));
-    list.widthFactors.reserve(size_t(segments));
-    for (int k = segments; k >= 1; --k) {
-      const float tk = time - length + float(k) * step;
+  // A point's motion depends on its age alone, so step k is the same turn for every trail:
+  // made once per step rather than once per point.
+  for (int k = segments; k >= 1; --k) {
+    const float tk = time - length + float(k) * step;
+    const float age = time - tk;
+    const D3DXVECTOR3 drift = motionDrift_ * age;
+    D3DXMATRIX turn;
+    D3DXMatrixRotationY(&turn, motionTurn_ * age);
+    for (size_t t = 0; t < drawn.size(); ++t) {
       D3DXVECTOR3 position;
       float widthFactor;
-      sampleAt(samples, tk, position, widthFactor);
-      const float age = time - tk;
-      const D3DXVECTOR3 drifted = position + motionDrift_ * age;
-      D3DXMATRIX turn;
-      D3DXMatrixRotationY(&turn, motionTurn_ * age);
-      D3DXVECTOR3 moved;
-      D3DXVec3TransformCoord(&moved, &drifted, &turn);
-      list.points.push_back(moved);
-      list.widthFactors.push_back(widthFactor);
+      sampleAt(*drawn[t], tk, position, widthFactor);
+      const D3DXVECTOR3 drifted(position.x + drift.x, position.y + drift.y, position.z + drift.z);
+      lists[t].points.push_back(inlineTransformCoord(drifted, turn));
+      lists[t].widthFactors.push_back(widthFactor);
     }
   }
   return lists;

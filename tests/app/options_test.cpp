@@ -81,6 +81,18 @@ TEST(PlayerOptions, CaptureDefaultsAndRates) {
   EXPECT_EQ(*o.capture->seconds, 2.0);
 }
 
+TEST(PlayerOptions, DevPlaysWindowedWithoutTheDialog) {
+  PlayerOptions o = parse({"--dev", "--dev-script", "cmds", "--mode", "640x480", "main.demo"});
+  ASSERT_EQ(o.error, "");
+  ASSERT_TRUE(o.dev);
+  EXPECT_EQ(o.dev->scriptFile, "cmds");
+  EXPECT_TRUE(o.windowed);
+  EXPECT_TRUE(o.noDialog);
+  EXPECT_FALSE(o.capture);
+  EXPECT_EQ(o.commandLine, "main.demo");
+  EXPECT_FALSE(parse({"main.demo"}).dev);
+}
+
 TEST(PlayerOptions, RefusesWhatItCannotUse) {
   const std::vector<std::vector<const char*>> bad = {
       {"--mode", "800"},          {"--mode", "0x600"},        {"--mode", "800x-1"},
@@ -93,6 +105,8 @@ TEST(PlayerOptions, RefusesWhatItCannotUse) {
       {"--help=yes"},             {"a.demo", "b.demo"},
       {"--video", ""},            {"--video"},                {"--capture", "o", "--video", "v.mp4"},
       {"--dry-run", "--capture", "o"},         {"--dry-run=1"},
+      {"--dev-script", "c"},      {"--dev", "--capture", "o"}, {"--dev", "--fullscreen"},
+      {"--dev", "--dev-script"},  {"--dev", "--dev-script", ""},
       {"--bake", "--dry-run", "a.demo"},      {"--bake", "--capture", "o", "a.demo"},
       {"--bake", "--from", "1", "a.demo"},    {"--bake"},
   };

@@ -337,13 +337,17 @@ TEST_F(ScriptHost, TheWatchdogAbortsAnEndlessCallAndNamesIt) {
   compile("looper",
           "int renders = 0;\n"
           "void spin() { while (true) {} }\n"
+          "void spinInside() { spin(); }\n"
           "void render(float t) { renders++; if (renders == 1) { while (true) {} } }\n");
   testing::internal::CaptureStderr();
   callEntryPoint("looper", manager, EntryPoint::render);
   callSceneFunction(manager, "looper", "spin");
+  // No loop of its own, but the function it calls never returns.
+  callSceneFunction(manager, "looper", "spinInside");
   const std::string stderrText = testing::internal::GetCapturedStderr();
   EXPECT_NE(stderrText.find("render() of scriplet \"looper\""), std::string::npos) << stderrText;
   EXPECT_NE(stderrText.find("spin() of scriplet \"looper\""), std::string::npos) << stderrText;
+  EXPECT_NE(stderrText.find("spinInside() of scriplet \"looper\""), std::string::npos) << stderrText;
 
   callEntryPoint("looper", manager, EntryPoint::render);
   EXPECT_EQ(global<int>("looper", "renders"), 2);

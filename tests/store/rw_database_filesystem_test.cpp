@@ -198,4 +198,45 @@ TEST_F(FolderStoreTest, AFileNamedLikeAUniqueEntryLeavesThatHandleIntact) {
   EXPECT_EQ(Probe::alive, 1);
 }
 
+// The authoring mode's reload: every handle to the object sees the one built from the new
+// bytes, the old object is gone, and a file that no longer builds leaves the last good one.
+TEST_F(FolderStoreTest, AReloadedFileReplacesTheObjectOfEveryHandle) {
+  store.keepReloaders = true;
+  writeFile("tex/a.png", "old");
+  ProbeHandle unique, first, second;
+  ASSERT_TRUE(load("tex\\a.png", unique, LOAD_UNIQUE));
+  ASSERT_TRUE(load("tex\\a.png", first));
+  ASSERT_TRUE(load("tex\\a.png", second));
+  writeFile("tex/a.png", "new");
+  std::string problems;
+  EXPECT_EQ(store.reloadFile("tex/a.png", problems), 1);
+  EXPECT_EQ(problems, "");
+  EXPECT_EQ(first->bytes, "new");
+  EXPECT_EQ(second.get(), first.get());
+  EXPECT_EQ(unique->bytes, "old");  // a private copy is its owner's, not the file's
+  EXPECT_EQ(Probe::alive, 2);
+
+  writeFile("tex/a.png", "broken");
+  handler.fail = true;  // the store kept a copy of the handler, which still builds
+  ProbeHandle third;
+  EXPECT_TRUE(load("tex\\a.png", third));
+  EXPECT_EQ(third->bytes, "new");
+  std::filesystem::remove("tex/a.png");
+  problems.clear();
+  EXPECT_EQ(store.reloadFile("tex/a.png", problems), 0);
+  EXPECT_NE(problems.find("tex/a.png"), std::string::npos) << problems;
+  EXPECT_EQ(first->bytes, "new");
+  EXPECT_EQ(store.reloadFile("other.png", problems), 0);
+}
+
+TEST_F(FolderStoreTest, WithoutReloadersNothingIsRebuilt) {
+  writeFile("a.png", "old");
+  ProbeHandle handle;
+  ASSERT_TRUE(load("a.png", handle));
+  writeFile("a.png", "new");
+  std::string problems;
+  EXPECT_EQ(store.reloadFile("a.png", problems), 0);
+  EXPECT_EQ(handle->bytes, "old");
+}
+
 }  // namespace

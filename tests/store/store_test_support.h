@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ class ProbeHandler : public RwDataHandler {
     return true;
   }
   bool toBytes(const void*, uint32_t, void*&, uint32_t&, std::string&) override { return true; }
+  std::unique_ptr<RwDataHandler> clone() const override { return std::make_unique<ProbeHandler>(*this); }
 
   int calls = 0;
   const void* lastData = nullptr;

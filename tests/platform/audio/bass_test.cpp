@@ -185,6 +185,28 @@ TEST_F(MusicLibrary, StreamSeeksLandOnTheExactFrame) {
   EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_POSITION);
 }
 
+// The authoring mode holds the music while paused and reads where it is after a seek.
+TEST_F(MusicLibrary, APausedChannelHoldsItsPositionAndPlaysOnFromThere) {
+  std::vector<int16_t> ramp(44100);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i % 30000);
+  const std::vector<uint8_t> wave = music_fixtures::makeWave(ramp);
+  const HSTREAM stream = BASS_StreamCreateFile(TRUE, wave.data(), 0, static_cast<DWORD>(wave.size()), 0);
+  ASSERT_TRUE(BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, 0.25f)));
+  EXPECT_EQ(BASS_ChannelGetPosition(stream, BASS_POS_BYTE), 11025u * 2);
+  startPlaying(stream);
+  render(100);
+  EXPECT_EQ(BASS_ChannelGetPosition(stream, BASS_POS_BYTE), (11025u + 100) * 2);
+  ASSERT_TRUE(BASS_ChannelPause(stream));
+  EXPECT_EQ(render(64)[0], 0.0f);
+  EXPECT_EQ(BASS_ChannelGetPosition(stream, BASS_POS_BYTE), (11025u + 100) * 2);
+  startPlaying(stream);
+  EXPECT_FLOAT_EQ(render(1)[0], 11125.0f / 32768.0f);
+
+  EXPECT_FALSE(BASS_ChannelPause(999999));
+  EXPECT_EQ(BASS_ChannelGetPosition(999999, BASS_POS_BYTE), ~QWORD{0});
+  EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+}
+
 TEST_F(MusicLibrary, ModuleSeeksReachRowsAndFramesBetweenThem) {
   const std::vector<uint8_t> mod = music_fixtures::makeMod(kVolumes, {{0, 0, 1, 428}, {8, 1, 2, 214}});
   const HMUSIC music = BASS_MusicLoad(TRUE, mod.data(), 0, static_cast<DWORD>(mod.size()), BASS_MUSIC_RAMP, 0);

@@ -1,4 +1,4 @@
-// The run-length blur against the direct reference on random and flat pictures, the wrapped
+// The blur against the direct reference on random and flat pictures, the wrapped
 // horizontal pass, and the passes that must leave a picture alone.
 #include <gtest/gtest.h>
 
@@ -34,7 +34,9 @@ TEST(GaussianBlur, MatchesTheDirectSumByteForByte) {
   const Case cases[] = {
       {17, 13, 2.0f, 3.0f, 0, 1},  {32, 32, 0.5f, 0.0f, 0, 1},  {40, 9, 0.0f, 6.5f, 0, 3},
       {64, 16, 9.0f, 1.0f, 0, 7},  {23, 23, 4.0f, 4.0f, 1, 1},  {5, 7, 12.0f, 12.0f, 1, 2},
-      {50, 3, -3.0f, -1.0f, 0, 1}, {31, 29, 1.5f, 2.5f, 1, 40}, {1, 1, 5.0f, 5.0f, 1, 1}};
+      {50, 3, -3.0f, -1.0f, 0, 1}, {31, 29, 1.5f, 2.5f, 1, 40}, {1, 1, 5.0f, 5.0f, 1, 1},
+      // Rows of few runs beside columns of many; kernels summed in float and in double.
+      {80, 40, 5.0f, 5.0f, 1, 37}, {40, 30, 343.0f, 345.0f, 1, 1}};
   unsigned seed = 1;
   for (const Case& c : cases) {
     const std::vector<uint32_t> picture = randomPicture(c.width, c.height, seed++, c.runLength);
