@@ -209,10 +209,37 @@ bool bmpHoldsItsPixels(const uint8_t* bytes, size_t size, int width, int height)
   return offset + paddedRowBytes * uint64_t(height - 1) + rowBytes <= size;
 }
 
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr size_t kPngChunkFrameBytes = 12;  // length, type, CRC
+
+bool isPng(const uint8_t* bytes, size_t size) {
+  return size >= sizeof kPngSignature &&
+         std::memcmp(bytes, kPngSignature, sizeof kPngSignature) == 0;
+}
+
+uint64_t pngChunkLength(const uint8_t* chunk) {
+  return uint64_t{chunk[0]} << 24 | uint64_t{chunk[1]} << 16 | uint64_t{chunk[2]} << 8 | chunk[3];
+}
+
+// stb_image grows its buffer for a PNG's data to hold a data chunk's stated length before it
+// reads the chunk, so a few bytes claiming gigabytes cost gigabytes before the data runs out
+// (and stb_image refuses the picture).  Such a picture is refused first.
+bool pngDataChunksEndInside(const uint8_t* bytes, size_t size) {
+  if (!isPng(bytes, size)) return true;
+  for (size_t at = sizeof kPngSignature; size - at >= kPngChunkFrameBytes;) {
+    const uint64_t length = pngChunkLength(bytes + at);
+    if (length > size - at - kPngChunkFrameBytes)
+      return std::memcmp(bytes + at + 4, "IDAT", 4) != 0;
+    at += kPngChunkFrameBytes + static_cast<size_t>(length);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool stbReadsHeaderSafely(const uint8_t* bytes, size_t size) {
-  return pnmFits(bytes, size) && jpegHuffmanTablesSound(bytes, size);
+  return pnmFits(bytes, size) && jpegHuffmanTablesSound(bytes, size) &&
+         pngDataChunksEndInside(bytes, size);
 }
 
 bool stbReadsPixelsSafely(const uint8_t* bytes, size_t size, int width, int height) {
@@ -221,21 +248,14 @@ bool stbReadsPixelsSafely(const uint8_t* bytes, size_t size, int width, int heig
 }
 
 bool dropEmptyPngDataChunks(const uint8_t* bytes, size_t size, std::vector<uint8_t>& without) {
-  constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  constexpr size_t kChunkFrameBytes = 12;  // length, type, CRC
-  if (size < sizeof kSignature || std::memcmp(bytes, kSignature, sizeof kSignature) != 0)
-    return false;
-  const auto isEmptyData = [&](size_t at) {
-    return size - at >= kChunkFrameBytes && std::memcmp(bytes + at, "\0\0\0\0IDAT", 8) == 0;
-  };
+  if (!isPng(bytes, size)) return false;
   bool dropped = false;
-  size_t at = sizeof kSignature;
+  size_t at = sizeof kPngSignature;
   without.assign(bytes, bytes + at);
-  while (size - at >= kChunkFrameBytes) {
-    const uint64_t length = uint64_t{bytes[at]} << 24 | uint64_t{bytes[at + 1]} << 16 |
-                            uint64_t{bytes[at + 2]} << 8 | bytes[at + 3];
-    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(length + kChunkFrameBytes, size - at));
-    if (isEmptyData(at)) {
+  while (size - at >= kPngChunkFrameBytes) {
+    const size_t chunk = static_cast<size_t>(
+        std::min<uint64_t>(pngChunkLength(bytes + at) + kPngChunkFrameBytes, size - at));
+    if (std::memcmp(bytes + at, "\0\0\0\0IDAT", 8) == 0) {
       dropped = true;
     } else {
       without.insert(without.end(), bytes + at, bytes + at + chunk);
