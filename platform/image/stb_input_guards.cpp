@@ -252,7 +252,9 @@ bool dropEmptyPngDataChunks(const uint8_t* bytes, size_t size, std::vector<uint8
   bool dropped = false;
   size_t at = sizeof kPngSignature;
   without.assign(bytes, bytes + at);
-  while (size - at >= kPngChunkFrameBytes) {
+  // stb_image reads a chunk's length and type even where its CRC is cut off.
+  constexpr size_t kLengthAndTypeBytes = 8;
+  while (size - at >= kLengthAndTypeBytes) {
     const size_t chunk = static_cast<size_t>(
         std::min<uint64_t>(pngChunkLength(bytes + at) + kPngChunkFrameBytes, size - at));
     if (std::memcmp(bytes + at, "\0\0\0\0IDAT", 8) == 0) {

@@ -45,6 +45,9 @@ TEST(ImageDecoder, PngWithAnEmptyFirstDataChunkIsThePictureWithoutIt) {
   ArgbImage image;
   ASSERT_TRUE(decodeImage(png.data(), png.size(), image));
   EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF}));
+  // The data ends in an empty data chunk whose CRC is cut off: no pixels, so no picture.
+  png.resize(afterHeader + 8);
+  EXPECT_FALSE(decodeImage(png.data(), png.size(), image));
 }
 
 TEST(ImageDecoder, RefusesWhatIsNoPicture) {
