@@ -1,6 +1,8 @@
 // The packed store: cache keys of pack names, and loads served from resident pack contents.
 #include "store/rw_database_packed_file.h"
 
+#include <algorithm>
+
 #include "store/current_script_folder.h"
 
 bool RwDatabasePackedFile::open(const std::string& packPath) {
@@ -9,9 +11,13 @@ bool RwDatabasePackedFile::open(const std::string& packPath) {
   return true;
 }
 
+// Pack names separate folders with backslashes; a script that writes "post/x.fx" finds the
+// same file in a folder demo, so it finds it in the pack too.
 std::string RwDatabasePackedFile::cacheKey(const std::string& name) {
-  if (name.compare(0, 3, "..\\") == 0) return name.substr(3);
-  return currentScriptFolder + name;
+  std::string key = name;
+  std::replace(key.begin(), key.end(), '/', '\\');
+  if (key.compare(0, 3, "..\\") == 0) return key.substr(3);
+  return currentScriptFolder + key;
 }
 
 bool RwDatabasePackedFile::isLoaded(const std::string& name) {

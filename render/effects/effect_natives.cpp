@@ -113,6 +113,11 @@ EffectHandle createEffectFromFile(const std::string& name) {
   handler.fileName = name;
   std::string missing;
   if (activeStore) activeStore->load(name, handler, handle, 0, missing);
+  // The empty effect is the documented result, but a demo maker must hear of the missing file:
+  // every draw through the effect would otherwise silently do nothing.
+  if (!handle && !missing.empty())
+    reportAtScriptCall(Severity::warning, "createEffectFromFile(\"" + name + "\"): no file '" +
+                                              missing + "'; the effect is empty");
   return handle;
 }
 

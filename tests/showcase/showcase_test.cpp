@@ -168,6 +168,15 @@ TEST_F(Showcase, CheckFindsNothing) {
   EXPECT_NE(check.output.find("0 errors, 0 warnings"), std::string::npos) << check.output;
 }
 
+// The pack plays as cleanly as `--check` finds the folder: every file a script loads is in it
+// under the name the script gives (forward slashes included), and nothing warns.
+TEST_F(Showcase, PackedPlayReportsNothing) {
+  for (const PlayerRun* run : {&player_, &endPlayer_}) {
+    EXPECT_EQ(run->output.find("warning"), std::string::npos) << run->output;
+    EXPECT_EQ(run->output.find("error"), std::string::npos) << run->output;
+  }
+}
+
 // Each part paints what its scriplet promises at a time well inside it.
 TEST_F(Showcase, EachPartShowsItsScene) {
   // The horizon's amber of the shared dusk, at 0.72 of the height, under the opening's sky

@@ -11,7 +11,7 @@ using namespace store_test;
 
 namespace {
 
-TEST(PackedCacheKey, DropsOneLeadingParentOrAddsTheScriptFolder) {
+TEST(PackedCacheKey, DropsOneLeadingParentOrAddsTheScriptFolderWithEitherSlash) {
   struct Case {
     const char* name;
     const char* scriptFolder;
@@ -24,6 +24,10 @@ TEST(PackedCacheKey, DropsOneLeadingParentOrAddsTheScriptFolder) {
       {"tex\\..\\a.jpg", "", "tex\\..\\a.jpg"},
       {"a.jpg", "scenes\\", "scenes\\a.jpg"},
       {"..\\a.jpg", "scenes\\", "a.jpg"},
+      // Forward slashes, as folder demos allow, name the same entries.
+      {"post/a.fx", "", "post\\a.fx"},
+      {"../tex/a.jpg", "", "tex\\a.jpg"},
+      {"a/b.jpg", "scenes\\", "scenes\\a\\b.jpg"},
   };
   for (const Case& c : cases) {
     currentScriptFolder = c.scriptFolder;

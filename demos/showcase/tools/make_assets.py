@@ -6,7 +6,7 @@
   "loader_bar.jpg" and detects the picture format by content, so they are PNG bytes;
 - orb.x, the mesh the build-up and the drop deform and sphere-map: a geodesic sphere of radius
   1, one vertex per normal;
-- post/, the shipped post effects the showcase uses, copied from the player's data/post/ the
+- post/, the shipped post effects the showcase uses (and the grading's warm lookup), copied from the player's data/post/ the
   way a demo maker takes them into a demo of their own.
 
 The showcase's lettering (lettering.mini and lettering.tga) is committed; --bake-font QUILL_FONT
@@ -26,7 +26,7 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SHIPPED_POST = os.path.join(HERE, "..", "..", "..", "data", "post")
-POST_EFFECTS = ("chromatic_split.fx", "vignette.fx")
+POST_EFFECTS = ("chromatic_split.fx", "vignette.fx", "bloom.fx", "color_grading.fx", "warm_lut.dds")
 
 
 def png_bytes(width, height, pixel):

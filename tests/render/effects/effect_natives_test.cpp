@@ -153,7 +153,12 @@ TEST_F(EffectMethodsTest, MissingOrBrokenFilesGiveInvalidEffects) {
   const std::string report = testing::internal::GetCapturedStderr();
   EXPECT_EQ(report.rfind("Effect compilation error\n--------------\n", 0), 0u) << report;
   EXPECT_NE(report.find("undefinedThing"), std::string::npos) << report;
+  testing::internal::CaptureStderr();
   EffectHandle missing = createEffectFromFile("no_such_effect.fx");
+  const std::string missingReport = testing::internal::GetCapturedStderr();
+  EXPECT_NE(missingReport.find("warning: createEffectFromFile(\"no_such_effect.fx\"): no file"),
+            std::string::npos)
+      << missingReport;
   for (EffectHandle* fx : {&broken, &missing}) {
     unsigned passes = 3;
     EXPECT_EQ(effectIsValid(fx), 0);
