@@ -1,5 +1,0 @@
-float4x4 A : WORLDVIEW; float4x4 B : WorldView;
-
-float4 Position(float4 p : POSITION) : POSITION { return p; }
-float4 White() : COLOR { return 1; }
-technique Plain { pass { VertexShader = compile vs_2_0 Position(); PixelShader = compile ps_2_0 White(); } }

@@ -1,6 +1,0 @@
-float4 Bad() : COLOR { return undefinedThing; }
-technique T { pass { PixelShader = compile ps_2_0 Bad(); VertexShader = compile vs_2_0 Position(); } }
-
-float4 Position(float4 p : POSITION) : POSITION { return p; }
-float4 White() : COLOR { return 1; }
-technique Plain { pass { VertexShader = compile vs_2_0 Position(); PixelShader = compile ps_2_0 White(); } }
