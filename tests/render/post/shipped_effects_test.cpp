@@ -22,6 +22,16 @@
 #include "store/rw_database_filesystem.h"
 #include "tests/platform/gfx/offscreen_device.h"
 
+// Under ctest the leak checker's exit-time scan of this program crashes on its own ("Tracer caught
+// signal 11") at a dynamic thread-local slot of a library the GL driver opened. This program skips
+// thread-local storage in that scan, and the allocations only thread-local storage holds (the
+// dynamic loader's records, the script engine's per-thread data) are not counted as leaks.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:add_to_global_resize\nleak:_dl_map_object_deps\nleak:_dlerror_run\n"
+         "leak:_dl_exception_create\nleak:asCThreadManager::GetLocalData\n";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
