@@ -23,10 +23,7 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 echo "== build and test (address + undefined-behaviour sanitizers)"
 scripts/build.sh build-asan -DQUILL_SANITIZE=ON -DQUILL_BENCH=OFF "${lines_only[@]}"
-# LeakSanitizer's exit-time tracer now and then crashes on its own ("Tracer caught signal 11")
-# while the software rasterizer's threads wind down, failing a test that passed; a test that
-# fails is run once more, so only a failure that repeats turns the run red.
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --repeat until-pass:2
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 
 echo "== fuzz targets (short runs)"
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DQUILL_FUZZ=ON -DQUILL_BENCH=OFF "${lines_only[@]}" -- --target fuzzers
