@@ -36,6 +36,12 @@ int overlayPixels(const Screenshot& shot) {
 
 int centreRed(const Screenshot& shot) { return shot.pixel(kLeft + kWidth / 2, kTop + kHeight / 2)[0]; }
 
+// The demo's own picture at the centre (only red), not the loader's or a first frame's.
+bool centreIsTheDemo(const Screenshot& shot) {
+  const uint8_t* p = shot.pixel(kLeft + kWidth / 2, kTop + kHeight / 2);
+  return p[1] < 20 && p[2] < 20;
+}
+
 TEST(DesktopDevMode, F1HidesTheOverlayAndAClickOnTheStripSeeks) {
   VirtualDisplay display(kScreenWidth, kScreenHeight);
   if (!display.running()) GTEST_SKIP() << display.problem();
@@ -48,8 +54,9 @@ TEST(DesktopDevMode, F1HidesTheOverlayAndAClickOnTheStripSeeks) {
   BackgroundProcess player = display.start(
       playerCommand(folder, {"--dev", "--mode", "640x480", "main.demo"}) + " >player.log 2>&1");
   const Screenshot shown = display.waitForScreen(
-      [](const Screenshot& s) { return overlayPixels(s) > 1000; }, kPatienceSeconds);
+      [](const Screenshot& s) { return overlayPixels(s) > 1000 && centreIsTheDemo(s); }, kPatienceSeconds);
   ASSERT_GT(overlayPixels(shown), 1000) << readFile(folder / "player.log").data();
+  ASSERT_TRUE(centreIsTheDemo(shown)) << readFile(folder / "player.log").data();
   EXPECT_LT(centreRed(shown), 100);
 
   // Three quarters along the strip (the window's padding is 8 pixels each side), in its one
