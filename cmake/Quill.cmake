@@ -46,6 +46,22 @@ function(quill_test name)
   endif()
 endfunction()
 
+# quill_example_test(NAME SOURCES ... [LIBS ...] [TOOLS ...]) — a one-process test that plays a
+# demo through the real `quill` (with the player-process and example-demo helpers), built after
+# the player and the TOOLS it runs.
+function(quill_example_test name)
+  cmake_parse_arguments(Q "" "" "SOURCES;LIBS;TOOLS" ${ARGN})
+  quill_test(${name}
+    SOURCES ${Q_SOURCES} ${CMAKE_SOURCE_DIR}/tests/app/player_process.cpp
+            ${CMAKE_SOURCE_DIR}/tests/app/example_demo.cpp
+    LIBS ${Q_LIBS}
+    ONE_PROCESS)
+  if(TARGET ${name})
+    target_compile_definitions(${name} PRIVATE QUILL_EXECUTABLE="$<TARGET_FILE:quill>")
+    add_dependencies(${name} quill ${Q_TOOLS})
+  endif()
+endfunction()
+
 # quill_fuzzer(NAME SOURCES ... [LIBS ...]) — a libFuzzer target, built with QUILL_FUZZ only.
 function(quill_fuzzer name)
   cmake_parse_arguments(Q "" "" "SOURCES;LIBS" ${ARGN})
