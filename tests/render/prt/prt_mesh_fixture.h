@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -38,12 +41,16 @@ class PrtFixture : public ::testing::Test {
     device = nullptr;
   }
 
-  // The example demo's effect file, copied beside the test.
+  // The example demo's effect file, copied beside the test. Several test processes share the
+  // folder and copy it at once: each writes its own file and renames it into place, so none
+  // ever reads a copy another has only begun.
   EffectHandle prtEffect() {
     std::ifstream source(std::string(std::getenv("QUILL_SOURCE_DIR")) + "/demos/examples/prt/prt.fx");
     std::stringstream text;
     text << source.rdbuf();
-    std::ofstream("prt.fx") << text.str();
+    const std::string ownCopy = "prt.fx." + std::to_string(getpid());
+    std::ofstream(ownCopy) << text.str();
+    std::filesystem::rename(ownCopy, "prt.fx");
     return createEffectFromFile("prt.fx");
   }
 
