@@ -9,7 +9,7 @@
 #include <cstdint>
 
 class RwDatabase;
-class IDirect3DDevice9;
+struct IDirect3DDevice9;
 
 struct VideoSettings {
   int32_t width = 0;

@@ -32,7 +32,7 @@ struct SceneHeader {
   int32_t camera = 0;
   int32_t kind = 0;
 };
-class IDirect3DDevice9;
+struct IDirect3DDevice9;
 
 using Layer = std::vector<Scene>;
 using SceneLocation = std::pair<int32_t, int32_t>;  // (layer, position)

@@ -145,7 +145,9 @@ TEST(PlayerProcess, FolderPathsChangeIntoTheDemoFolder) {
     const PlayerRun run =
         runPlayerProcess(folder, {"--capture", "frames", "--frames", "1", "--mode", "32x24", c.argument});
     EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.output;
-    if (c.exitCode == 1) EXPECT_TRUE(contains(run.output, "Error: Error loading demo")) << run.output;
+    if (c.exitCode == 1) {
+      EXPECT_TRUE(contains(run.output, "Error: Error loading demo")) << run.output;
+    }
   }
 }
 

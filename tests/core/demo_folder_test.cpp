@@ -44,7 +44,9 @@ TEST(DemoFolder, RandomNamesNeverLeaveTheFolder) {
       const auto [rootEnd, at] =
           std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
       EXPECT_EQ(rootEnd, root.end()) << (writing ? "write " : "read ") << name << " -> " << path;
-      if (writing) EXPECT_EQ(name.find(".."), std::string::npos) << name;
+      if (writing) {
+        EXPECT_EQ(name.find(".."), std::string::npos) << name;
+      }
     }
   }
   EXPECT_EQ(readableDemoPath("sub/../inside.txt"), "sub/../inside.txt");

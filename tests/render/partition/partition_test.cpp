@@ -52,7 +52,9 @@ TEST(PartitionBuild, FlatSetsSkipTheFlatAxisAndIdenticalPointsStayOneLeaf) {
   ASSERT_GT(flat.nodeCount(), 3u);
   for (size_t n = 0; n < flat.nodeCount(); ++n) {
     const BspNode& node = flat.node(int(n));
-    if (!node.isLeaf()) EXPECT_NE(node.axis, 1) << "node " << n;
+    if (!node.isLeaf()) {
+      EXPECT_NE(node.axis, 1) << "node " << n;
+    }
   }
 
   const BSPProxy same(std::vector<D3DXVECTOR3>(40, D3DXVECTOR3(1, 2, 3)));
