@@ -4,8 +4,8 @@
 late_serpent.x  the calm part's creature: a tapered body 2.4 long along +x (tail at x = -1.2,
                 head at x = +1.2, elliptic cross-section taller than wide), skinned to a chain
                 of eight bones hanging from the head, with a looping three-second animation
-                that sends a wave from head to tail. Its material is a warm orange that glows a
-                little on its own.
+                that sends a wave from head to tail. Its material is the peach of the title
+                (logo.scr's gold), glowing a little amber on its own.
 late_ruins.x    the PRT-lit geometry: a floor 14 across, split into cells, with six pillars in a ring of
                 radius 1.6 and a lintel across each neighbouring pair; the faces are split into
                 cells so the soft shadows have vertices to land on.
@@ -51,7 +51,7 @@ def serpent():
     text = ["Frame serpent {\n FrameTransformMatrix { %s }\n" % matrix(),
             " Mesh body {\n", vector_list(vertices), face_list(faces),
             "  MeshNormals {\n", vector_list(normals), face_list(faces), "  }\n",
-            "  MeshMaterialList { 1; 1; 0;; Material { 1.0;0.5;0.15;1;; 12; 0.6;0.4;0.3;; 0.3;0.1;0.02;; } }\n"]
+            "  MeshMaterialList { 1; 1; 0;; Material { 1.0;0.8;0.5;1;; 12; 0.6;0.4;0.3;; 0.25;0.12;0.04;; } }\n"]
     # The chain hangs from the head: bone b sits at x = 1.2 - b * step, so the head holds steady
     # and the wave grows towards the tail. Each vertex is weighted between its two nearest bones.
     for b in range(bones):
