@@ -1,8 +1,9 @@
 // The showcase's second half (late.demo: the calm, the finale, the credits) played by the real
 // `quill` from its folder, its files made by the showcase's generators. The checks follow from
-// what the scriplets draw: the camera that keeps the orange serpent in the middle over blue-lit
-// ruins, the teal crates with orange seams under a deep blue sky, the white credits, the black
-// at the end; and the crates' replay, the same at the same time whatever the frames before it.
+// what the scriplets draw in the first half's colours: the camera that keeps the peach serpent in
+// the middle over ruins lit amber and violet, the violet crates with amber seams under the shared
+// dusk, the credits in the captions' amber, the black at the end; and the crates' replay, the
+// same at the same time whatever the frames before it.
 //
 // One capture at 1 frame per second from 77 s to the end is shared by the tests; its frame k
 // shows demo time 77 + k.
@@ -11,12 +12,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "platform/image/image_decoder.h"
 #include "tests/app/example_demo.h"
 #include "tests/app/player_process.h"
+#include "tests/showcase/showcase_dusk.h"
 
 namespace {
 
@@ -36,6 +39,33 @@ struct Rgb {
 Rgb pixelAt(const ArgbImage& image, int x, int y) {
   const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
   return {static_cast<int>(p >> 16 & 255), static_cast<int>(p >> 8 & 255), static_cast<int>(p & 255)};
+}
+
+Rgb bytes(const showcase::Colour& c) {
+  auto byte = [](double channel) { return static_cast<int>(std::lround(std::clamp(channel, 0.0, 1.0) * 255)); };
+  return {byte(c.r), byte(c.g), byte(c.b)};
+}
+
+// Channel by channel, the median of row y: a line or a shadow crossing it does not count.
+Rgb rowMedian(const ArgbImage& image, int y) {
+  std::vector<int> r, g, b;
+  for (int x = 0; x < image.width; ++x) {
+    const Rgb p = pixelAt(image, x, y);
+    r.push_back(p.r);
+    g.push_back(p.g);
+    b.push_back(p.b);
+  }
+  auto median = [](std::vector<int>& v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  return {median(r), median(g), median(b)};
+}
+
+void expectNear(const Rgb& seen, const Rgb& expected, int tolerance, const std::string& what) {
+  EXPECT_NEAR(seen.r, expected.r, tolerance) << what;
+  EXPECT_NEAR(seen.g, expected.g, tolerance) << what;
+  EXPECT_NEAR(seen.b, expected.b, tolerance) << what;
 }
 
 // Pixels of the rectangle [x0, x1) x [y0, y1) (fractions of the picture) that pass `test`.
@@ -89,17 +119,35 @@ class LateSections : public testing::Test {
 };
 
 bool warm(const Rgb& p) { return p.r > p.g && p.g > p.b && p.r - p.b > 60; }
-// Blue-green and well above the backdrop's clear colour (0.02, 0.06, 0.12), which fails it.
-bool coolLit(const Rgb& p) { return p.b > p.r + 40 && p.g > p.r + 20; }
 
-// The calm part: the camera aims at the serpent's middle, so its orange body (material
-// (1, 0.5, 0.15)) covers the centre of the picture wherever the path has taken the camera; the
-// stone around it is lit only by the teal and blue lights, so the floor below it is blue-green.
+// grade.scr over the calm: the warm lookup of data/post/make_lut.py (r x 1.08 + 0.03,
+// g x 1.02 + 0.01, b x 0.86, linear, so the lookup's trilinear filtering keeps it exact) at half
+// strength.
+showcase::Colour warmGrade(const showcase::Colour& c) {
+  return {c.r * 1.04 + 0.015, c.g * 1.01 + 0.005, c.b * 0.93};
+}
+
+// The calm part: the camera aims at the serpent's middle, so its body covers the centre of the
+// picture wherever the path has taken the camera. Its material is diffuse (1, 0.8, 0.5) with an
+// emissive (0.25, 0.12, 0.04), under the amber key (1, 0.7, 0.35): where the key falls at 0.6 or
+// more of full on, red is at least (0.25 + 0.6) graded, 0.9, and green 0.12 + 0.56 x 0.6 graded,
+// 0.47; the stone never reaches that red: its two lights, amber (0.5, 0.3, 0.1) and violet
+// (0.26, 0.1, 0.4), give at most 0.76 full on, 0.81 graded.
+//
+// The floor nearest the camera (the bottom row, nearer than the haze starts) faces up and is lit
+// by those two lights of late.demo's scheme, at elevations whose sines are 0.6 / |(1, 0.6, 0)|
+// and 0.5 / |(-1, 0.5, 0)| (the script turns them only about the vertical): with albedo 1 and
+// nothing in the way each gives its colour times that sine. The pillars' shadows and the light
+// they throw back move the median of the row by up to about ten.
 TEST_F(LateSections, CalmShowsTheSerpentOverTheRuins) {
+  const double amberSine = 0.6 / std::sqrt(1.36), violetSine = 0.5 / std::sqrt(1.25);
+  const Rgb floor = bytes(warmGrade({0.5 * amberSine + 0.26 * violetSine, 0.3 * amberSine + 0.1 * violetSine,
+                                     0.1 * amberSine + 0.4 * violetSine}));
+  auto serpent = [](const Rgb& p) { return p.r > 0.9 * 255 - 1 && p.g > 0.47 * 255 - 1 && p.b < p.r / 2; };
   for (double seconds : {80.0, 92.0, 105.0}) {
     const ArgbImage image = frameAt(seconds);
-    EXPECT_GT(countPixels(image, 0.45, 0.45, 0.55, 0.55, warm), 0) << "no serpent at " << seconds << " s";
-    EXPECT_GT(countPixels(image, 0, 0.6, 1, 1, coolLit), kWidth * kHeight / 5) << "no lit stone at " << seconds << " s";
+    EXPECT_GT(countPixels(image, 0.45, 0.45, 0.55, 0.55, serpent), 0) << "no serpent at " << seconds << " s";
+    expectNear(rowMedian(image, kHeight - 1), floor, 12, "the floor at " + std::to_string(seconds) + " s");
   }
 }
 
@@ -109,16 +157,24 @@ TEST_F(LateSections, CalmShowsTheSerpentOverTheRuins) {
 // drawing them.
 constexpr double kBetweenHits = 119.0;
 
-// The finale: the camera looks down at the crates from above them, so the top corner shows the
-// clear colour (0.02, 0.06, 0.12) untouched, and below it the crates' teal faces and orange
-// seams (planks (0.1, 0.45, 0.55), seams (1, 0.55, 0.2) under a warm sun and a blue ambient).
-TEST_F(LateSections, FinaleShowsTheCratesUnderADeepBlueSky) {
+// The finale: behind the crates the shared dusk, 4.5 screens high, its horizon (0.72 down it)
+// where the floor's horizon is: the camera is 4.5 + sin(0.2 s) above the floor, 9 from its
+// target 0.8 above it, with a vertical field of view of 45 degrees; drawn at 0.75, below the
+// bloom's threshold, so the bloom leaves it as it is. At 119 s the top row is the glow just
+// under the horizon. Below it the crates: planks of night violet (0.22, 0.1, 0.32) under a warm
+// sun, a violet light and a violet ambient, so blue and red well above green, and seams of amber
+// (1, 0.6, 0.2), which the dusk is not in the lower part of the picture (there it is violet, and
+// dark).
+TEST_F(LateSections, FinaleShowsTheCratesUnderTheDusk) {
   const ArgbImage image = frameAt(kBetweenHits);
-  const Rgb sky = pixelAt(image, 1, 1);
-  EXPECT_NEAR(sky.r, 0.02 * 255, 1);
-  EXPECT_NEAR(sky.g, 0.06 * 255, 1);
-  EXPECT_NEAR(sky.b, 0.12 * 255, 1);
-  EXPECT_GT(countPixels(image, 0, 0.3, 1, 1, coolLit), kWidth * kHeight / 20) << "no crate faces";
+  const double s = kBetweenHits - 107.52;
+  const double height = 4.5 + std::sin(0.2 * s);
+  const double horizon = 0.5 - 0.5 * (height - 0.8) / 9 / std::tan(std::numbers::pi / 8);
+  const double stretch = 4.5, top = horizon - 0.72 * stretch;
+  const showcase::Colour sky = showcase::skyTexture((0.5 / kHeight - top) / stretch);
+  expectNear(pixelAt(image, 1, 0), bytes({0.75 * sky.r, 0.75 * sky.g, 0.75 * sky.b}), 3, "the dusk at the top");
+  auto violet = [](const Rgb& p) { return p.b > p.g + 25 && p.r > p.g + 10; };
+  EXPECT_GT(countPixels(image, 0, 0.3, 1, 1, violet), kWidth * kHeight / 20) << "no crate faces";
   EXPECT_GT(countPixels(image, 0, 0.3, 1, 1, warm), kWidth * kHeight / 100) << "no crate seams";
 }
 
@@ -144,16 +200,24 @@ TEST_F(LateSections, CratesReplayTheSameWhateverCameBefore) {
   EXPECT_TRUE(fromMiddle.pixels == fromStart.pixels);
 }
 
-// The credits: the title "QUILL" in white glyphs from the pen (-4.2, 2.4), half a line high, seen
-// from 10 units with a 45 degree field of view: in the upper left of the picture, where nothing
-// else is white (the motes are orange and teal).
-TEST_F(LateSections, CreditsShowTheTitleInWhite) {
+// The credits: the title "QUILL" from the pen (-4.2, 2.4), half a line high, seen from 10 units
+// with a 45 degree field of view: in the upper left of the picture, in the captions' amber
+// (1, 0.72, 0.4) laid over the night at the top of the dusk. The lettering's hairline strokes
+// cover about half a pixel at this size: a stroke pixel is the amber at coverage a over the
+// night, a read from its red. The amber motes rise everywhere, but only a few cross the band.
+TEST_F(LateSections, CreditsShowTheTitleInTheCaptionsAmber) {
   const ArgbImage image = frameAt(143.0);
-  // The lettering's hairline strokes cover about half a pixel at this size, so a glyph pixel is
-  // a light grey; the motes always keep one channel low.
-  auto white = [](const Rgb& p) { return std::min({p.r, p.g, p.b}) > 100; };
-  EXPECT_GT(countPixels(image, 0.05, 0.12, 0.35, 0.3, white), 10);
-  EXPECT_EQ(countPixels(image, 0.5, 0.12, 1, 0.3, white), 0);
+  auto captionAmber = [](const Rgb& p) {
+    if (p.r < 100) return false;
+    // The dusk shown 0.62 of its height in the picture, so its band at the title is near its top.
+    const Rgb night = bytes(showcase::dusk(0.62 * 0.2));
+    const double a = static_cast<double>(p.r - night.r) / (255 - night.r);
+    return std::abs(p.g - (a * 0.72 * 255 + (1 - a) * night.g)) < 8 &&
+           std::abs(p.b - (a * 0.4 * 255 + (1 - a) * night.b)) < 8;
+  };
+  const int title = countPixels(image, 0.05, 0.12, 0.35, 0.3, captionAmber);
+  EXPECT_GT(title, 10);
+  EXPECT_LT(countPixels(image, 0.6, 0.12, 0.9, 0.3, captionAmber), title / 4);
 }
 
 // The credits go to black and end the demo at 153.6 s: the capture stops with the first frame

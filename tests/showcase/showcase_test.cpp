@@ -19,6 +19,7 @@
 
 #include "platform/image/image_decoder.h"
 #include "tests/app/player_process.h"
+#include "tests/showcase/showcase_dusk.h"
 #include "tools/pack/pack_writer.h"
 
 namespace {
@@ -74,16 +75,9 @@ double meanLuminance(const ArgbImage& image, int x0, int y0, int x1, int y1) {
 
 // The shared dusk of assets.scr at height v (0 the top of the screen, 1 the bottom), as bytes.
 Rgb dusk(double v) {
-  auto smoothstep = [](double a, double b, double x) {
-    const double s = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return s * s * (3 - 2 * s);
-  };
-  const double rise = smoothstep(0.0, 0.7, v);
-  const double glow = std::exp(-std::pow((v - 0.72) / 0.07, 2.0));
-  const double ground = 1.0 - 0.8 * smoothstep(0.72, 1.0, v);
-  auto byte = [](double c) { return static_cast<int>(std::min(c, 1.0) * 255); };
-  return {byte((0.03 + 0.17 * rise + 0.8 * glow) * ground), byte((0.02 + 0.06 * rise + 0.48 * glow) * ground),
-          byte((0.09 + 0.19 * rise + 0.12 * glow) * ground)};
+  const showcase::Colour c = showcase::dusk(v);
+  auto byte = [](double channel) { return static_cast<int>(channel * 255); };
+  return {byte(c.r), byte(c.g), byte(c.b)};
 }
 
 void expectNear(const Rgb& seen, const Rgb& expected, int tolerance, const std::string& what) {
