@@ -19,11 +19,16 @@
 #include "platform/image/image_decoder.h"
 #include "tests/app/example_demo.h"
 #include "tests/app/player_process.h"
-#include "tests/showcase/showcase_dusk.h"
+#include "tests/showcase/showcase_pixels.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using showcase::bytes;
+using showcase::expectNear;
+using showcase::pixelAt;
+using showcase::Rgb;
+using showcase::rowMedian;
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
@@ -31,42 +36,6 @@ constexpr int kFps = 1;
 constexpr double kFrom = 77.0;
 // The end of the include in main.demo (late.demo's times plus 76.8 s).
 constexpr double kEnd = 153.6;
-
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb pixelAt(const ArgbImage& image, int x, int y) {
-  const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
-  return {static_cast<int>(p >> 16 & 255), static_cast<int>(p >> 8 & 255), static_cast<int>(p & 255)};
-}
-
-Rgb bytes(const showcase::Colour& c) {
-  auto byte = [](double channel) { return static_cast<int>(std::lround(std::clamp(channel, 0.0, 1.0) * 255)); };
-  return {byte(c.r), byte(c.g), byte(c.b)};
-}
-
-// Channel by channel, the median of row y: a line or a shadow crossing it does not count.
-Rgb rowMedian(const ArgbImage& image, int y) {
-  std::vector<int> r, g, b;
-  for (int x = 0; x < image.width; ++x) {
-    const Rgb p = pixelAt(image, x, y);
-    r.push_back(p.r);
-    g.push_back(p.g);
-    b.push_back(p.b);
-  }
-  auto median = [](std::vector<int>& v) {
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-  };
-  return {median(r), median(g), median(b)};
-}
-
-void expectNear(const Rgb& seen, const Rgb& expected, int tolerance, const std::string& what) {
-  EXPECT_NEAR(seen.r, expected.r, tolerance) << what;
-  EXPECT_NEAR(seen.g, expected.g, tolerance) << what;
-  EXPECT_NEAR(seen.b, expected.b, tolerance) << what;
-}
 
 // Pixels of the rectangle [x0, x1) x [y0, y1) (fractions of the picture) that pass `test`.
 template <typename Test>
@@ -81,9 +50,9 @@ int countPixels(const ArgbImage& image, double x0, double y0, double x1, double 
 ArgbImage readFrame(const fs::path& folder, int index) {
   char name[32];
   std::snprintf(name, sizeof name, "frame_%05d.png", index);
-  const std::vector<uint8_t> bytes = readFile(folder / name);
+  const std::vector<uint8_t> file = readFile(folder / name);
   ArgbImage image;
-  EXPECT_TRUE(decodeImage(bytes.data(), bytes.size(), image)) << (folder / name);
+  EXPECT_TRUE(decodeImage(file.data(), file.size(), image)) << (folder / name);
   return image;
 }
 
@@ -147,7 +116,7 @@ TEST_F(LateSections, CalmShowsTheSerpentOverTheRuins) {
   for (double seconds : {80.0, 92.0, 105.0}) {
     const ArgbImage image = frameAt(seconds);
     EXPECT_GT(countPixels(image, 0.45, 0.45, 0.55, 0.55, serpent), 0) << "no serpent at " << seconds << " s";
-    expectNear(rowMedian(image, kHeight - 1), floor, 12, "the floor at " + std::to_string(seconds) + " s");
+    expectNear(rowMedian(image, kHeight - 1, 0, kWidth - 1), floor, 12, "the floor at " + std::to_string(std::lround(seconds)) + " s");
   }
 }
 

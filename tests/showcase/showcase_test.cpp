@@ -19,12 +19,17 @@
 
 #include "platform/image/image_decoder.h"
 #include "tests/app/player_process.h"
-#include "tests/showcase/showcase_dusk.h"
+#include "tests/showcase/showcase_pixels.h"
 #include "tools/pack/pack_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using showcase::bytes;
+using showcase::expectNear;
+using showcase::pixelAt;
+using showcase::Rgb;
+using showcase::rowMedian;
 
 constexpr int kFps = 10;
 constexpr int kWidth = 160;
@@ -39,32 +44,7 @@ constexpr double kBeat = 0.48;
 constexpr double kEndCaptureFrom = 150.0;
 constexpr int kEndCaptureFps = 1;
 
-struct Rgb {
-  int r, g, b;
-};
-
 int luminance(const Rgb& p) { return (p.r + p.g + p.b) / 3; }
-
-Rgb pixelAt(const ArgbImage& image, int x, int y) {
-  const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
-  return {static_cast<int>(p >> 16 & 255), static_cast<int>(p >> 8 & 255), static_cast<int>(p & 255)};
-}
-
-// Channel by channel, the median of row y from x0 to x1: sparks and lines crossing it do not count.
-Rgb rowMedian(const ArgbImage& image, int y, int x0, int x1) {
-  std::vector<int> r, g, b;
-  for (int x = x0; x <= x1; ++x) {
-    const Rgb p = pixelAt(image, x, y);
-    r.push_back(p.r);
-    g.push_back(p.g);
-    b.push_back(p.b);
-  }
-  auto median = [](std::vector<int>& v) {
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-  };
-  return {median(r), median(g), median(b)};
-}
 
 double meanLuminance(const ArgbImage& image, int x0, int y0, int x1, int y1) {
   double sum = 0;
@@ -74,17 +54,7 @@ double meanLuminance(const ArgbImage& image, int x0, int y0, int x1, int y1) {
 }
 
 // The shared dusk of assets.scr at height v (0 the top of the screen, 1 the bottom), as bytes.
-Rgb dusk(double v) {
-  const showcase::Colour c = showcase::dusk(v);
-  auto byte = [](double channel) { return static_cast<int>(channel * 255); };
-  return {byte(c.r), byte(c.g), byte(c.b)};
-}
-
-void expectNear(const Rgb& seen, const Rgb& expected, int tolerance, const std::string& what) {
-  EXPECT_NEAR(seen.r, expected.r, tolerance) << what;
-  EXPECT_NEAR(seen.g, expected.g, tolerance) << what;
-  EXPECT_NEAR(seen.b, expected.b, tolerance) << what;
-}
+Rgb dusk(double v) { return bytes(showcase::dusk(v)); }
 
 class Showcase : public testing::Test {
  protected:
