@@ -106,9 +106,9 @@ class Showcase : public testing::Test {
   static ArgbImage frameIn(const fs::path& folder, int index) {
     char name[32];
     std::snprintf(name, sizeof name, "frame_%05d.png", index);
-    const std::vector<uint8_t> bytes = readFile(folder / name);
+    const std::vector<uint8_t> file = readFile(folder / name);
     ArgbImage image;
-    EXPECT_TRUE(decodeImage(bytes.data(), bytes.size(), image)) << name;
+    EXPECT_TRUE(decodeImage(file.data(), file.size(), image)) << name;
     EXPECT_EQ(image.width, kWidth);
     EXPECT_EQ(image.height, kHeight);
     return image;
