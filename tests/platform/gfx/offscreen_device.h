@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/gfx/d3d9.h"
+#include "platform/math/d3dx_math.h"
 #include "tests/platform/gfx/present_parameters.h"
 
 struct ScreenVertex {  // D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1
@@ -86,6 +87,21 @@ class OffscreenDevice {
   }
 
   D3DCOLOR pixel(UINT x, UINT y) const { return pixels()[size_t(y) * width_ + x]; }
+
+  // The world at the origin, a camera at `eye` looking at `at`, a square perspective of
+  // `fieldOfView` radians out to `zFar`. Returns view × projection, which takes a world point to
+  // clip space.
+  D3DXMATRIX lookAt(const D3DXVECTOR3& eye, const D3DXVECTOR3& at, const D3DXVECTOR3& up,
+                    float fieldOfView, float zFar = 100.0f) const {
+    D3DXMATRIX world, view, projection;
+    D3DXMatrixIdentity(&world);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, fieldOfView, 1.0f, 0.1f, zFar);
+    device_->SetTransform(D3DTS_WORLD, &world);
+    device_->SetTransform(D3DTS_VIEW, &view);
+    device_->SetTransform(D3DTS_PROJECTION, &projection);
+    return view * projection;
+  }
 
   // A pre-transformed quad from (x0, y0) to (x1, y1), corners clockwise on screen.
   void drawQuad(float x0, float y0, float x1, float y1, D3DCOLOR color, float z = 0.5f,

@@ -23,14 +23,7 @@ TEST(MeshPixels, ALitTeapotIsDrawnInTheMiddle) {
   screen->SetRenderState(D3DRS_LIGHTING, TRUE);
   screen->SetRenderState(D3DRS_ZENABLE, TRUE);
   screen->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-  D3DXMATRIX view, projection, world;
-  const D3DXVECTOR3 eye(0, 0, -5), at(0, 0, 0), up(0, 1, 0);
-  D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-  D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1.0f, 0.1f, 100.0f);
-  D3DXMatrixIdentity(&world);
-  screen->SetTransform(D3DTS_VIEW, &view);
-  screen->SetTransform(D3DTS_PROJECTION, &projection);
-  screen->SetTransform(D3DTS_WORLD, &world);
+  const D3DXMATRIX toClip = screen.lookAt({0, 0, -5}, {0, 0, 0}, {0, 1, 0}, D3DX_PI / 4);
   D3DLIGHT9 light{};
   light.Type = D3DLIGHT_DIRECTIONAL;
   light.Diffuse = {1, 1, 1, 1};
@@ -50,7 +43,6 @@ TEST(MeshPixels, ALitTeapotIsDrawnInTheMiddle) {
 
   // Where the transforms put the teapot: its vertices through world, view and projection and
   // the viewport mapping (pixel centres at integer coordinates).
-  const D3DXMATRIX toClip = world * view * projection;
   float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
   const float* v = nullptr;
   teapot->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(const_cast<float**>(&v)));

@@ -87,16 +87,7 @@ class PrtFixture : public ::testing::Test {
   }
 
   // Looking straight down at the square, which fills the middle of the picture.
-  void lookDown() {
-    D3DXMATRIX world, view, projection;
-    D3DXMatrixIdentity(&world);
-    const D3DXVECTOR3 eye(0, 4, 0), at(0, 0, 0), up(0, 0, 1);
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, 1.0f, 1.0f, 0.1f, 10.0f);
-    screen->SetTransform(D3DTS_WORLD, &world);
-    screen->SetTransform(D3DTS_VIEW, &view);
-    screen->SetTransform(D3DTS_PROJECTION, &projection);
-  }
+  void lookDown() { screen.lookAt({0, 4, 0}, {0, 0, 0}, {0, 0, 1}, 1.0f, 10.0f); }
 
   D3DCOLOR centre() const { return screen.pixel(8, 8); }
 

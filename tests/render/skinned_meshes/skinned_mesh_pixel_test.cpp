@@ -28,14 +28,7 @@ TEST(SkinnedMeshPixels, TheBentHalfIsDrawnWhereTheBonesPutIt) {
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(std::string(std::getenv("QUILL_SOURCE_DIR")) +
                                 "/tests/platform/mesh/fixtures");
-  D3DXMATRIX view, projection, world;
-  const D3DXVECTOR3 eye(1, 0.4f, -5), at(1, 0.4f, 0), up(0, 1, 0);
-  D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-  D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1.0f, 0.1f, 100.0f);
-  D3DXMatrixIdentity(&world);
-  screen->SetTransform(D3DTS_VIEW, &view);
-  screen->SetTransform(D3DTS_PROJECTION, &projection);
-  screen->SetTransform(D3DTS_WORLD, &world);
+  const D3DXMATRIX toClip = screen.lookAt({1, 0.4f, -5}, {1, 0.4f, 0}, {0, 1, 0}, D3DX_PI / 4);
   screen->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
   screen->BeginScene();
   SkinnedMeshHandle bar = createSkinnedMeshFromFile("bar_txt.x");
@@ -47,7 +40,6 @@ TEST(SkinnedMeshPixels, TheBentHalfIsDrawnWhereTheBonesPutIt) {
   screen->EndScene();
 
   auto pixelAt = [&](float x, float y) {
-    const D3DXMATRIX toClip = view * projection;
     D3DXVECTOR4 clip;
     const D3DXVECTOR3 p(x, y, 0);
     D3DXVec3Transform(&clip, &p, &toClip);
