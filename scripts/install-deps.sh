@@ -21,8 +21,8 @@ packages=(
   fonts-dejavu-extra
   # the mesh benchmark's baseline: Assimp reading the same mesh files
   libassimp-dev
-  # images
-  libstb-dev
+  # images (JPEG by libjpeg-turbo, the rest by stb_image)
+  libstb-dev libjpeg62-turbo-dev
   # the on-screen setup dialog (Dear ImGui with its SDL2 and OpenGL 3 backends)
   libimgui-dev
   # effects: HLSL -> SPIR-V -> GLSL

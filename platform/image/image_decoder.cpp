@@ -1,18 +1,21 @@
-// stb_image behind decodeImage() (Photoshop files go to psd_decoder.cpp): compiled static here
-// so other folders may build their own copy of stb_image without symbol clashes.
+// stb_image behind decodeImage() (JPEG pictures go to jpeg_decoder.cpp, Photoshop files to
+// psd_decoder.cpp): compiled static here so other folders may build their own copy of stb_image
+// without symbol clashes.
 #include "platform/image/image_decoder.h"
 
 #include <climits>
 #include <cstdint>
 #include <vector>
 
+#include "platform/image/jpeg_decoder.h"
 #include "platform/image/psd_decoder.h"
 #include "platform/image/stb_input_guards.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
-#define STBI_NO_PSD  // psd_decoder.cpp reads those
+#define STBI_NO_PSD   // psd_decoder.cpp reads those
+#define STBI_NO_JPEG  // and jpeg_decoder.cpp these
 #define STBI_MAX_DIMENSIONS kMaxImageEdge
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -24,6 +27,7 @@ bool decodeImage(const void* data, size_t size, ArgbImage& out) {
   if (data == nullptr || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
   const auto* bytes = static_cast<const stbi_uc*>(data);
   if (isPsd(bytes, size)) return decodePsd(bytes, size, out);
+  if (isJpeg(bytes, size)) return decodeJpeg(bytes, size, out);
   std::vector<uint8_t> withoutEmptyData;
   if (dropEmptyPngDataChunks(bytes, size, withoutEmptyData)) {
     bytes = withoutEmptyData.data();

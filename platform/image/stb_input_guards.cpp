@@ -40,71 +40,6 @@ bool pnmFits(const uint8_t* bytes, size_t size) {
   return int64_t(size) - int64_t(at + 1) >= numbers[0] * numbers[1] * channels;
 }
 
-// stb_image builds a Huffman table from a DHT segment's code counts before it checks them, and
-// more than 256 codes write past the table; and it decodes a scan with whatever tables the
-// scan names, read from outside the table when one was never defined.  This walks the segments
-// the way stb_image finds them (skipping what lies between them, and the data of each scan, up
-// to the end of the picture) and refuses a table with too many codes or a scan that uses a
-// table not defined before it.
-bool jpegHuffmanTablesSound(const uint8_t* bytes, size_t size) {
-  constexpr uint8_t kStartOfPicture = 0xD8, kHuffmanTables = 0xC4, kEndOfPicture = 0xD9;
-  constexpr uint8_t kProgressiveFrame = 0xC2, kStartOfScan = 0xDA;
-  constexpr size_t kMostCodes = 256;
-  // Like every marker, the first may follow any number of 0xFF fill bytes.
-  size_t at = 0;
-  while (at < size && bytes[at] == 0xFF) ++at;
-  if (at == 0 || at >= size || bytes[at] != kStartOfPicture) return true;
-  ++at;
-  const auto byteAt = [&](size_t where) -> size_t { return where < size ? bytes[where] : 0; };
-  bool defined[2][4] = {};  // by class (DC, AC) and number
-  bool progressive = false;
-  while (at < size) {
-    if (bytes[at] != 0xFF) {
-      ++at;
-      continue;
-    }
-    while (at < size && bytes[at] == 0xFF) ++at;  // fill bytes
-    const size_t marker = byteAt(at++);
-    if (marker == kEndOfPicture) break;
-    // Stuffed zeros and restart markers inside a scan's data, the rest with a length.
-    if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7)) continue;
-    const size_t length = byteAt(at) << 8 | byteAt(at + 1);
-    if (marker == kProgressiveFrame) progressive = true;
-    if (marker == kStartOfScan) {
-      // A scan uses, per component, its DC table (a first progressive DC scan: Ss and Ah 0)
-      // and its AC table (a progressive AC scan: Ss above 0); stb_image checks the numbers.
-      const size_t components = byteAt(at + 2);
-      const size_t spectralStart = byteAt(at + 3 + 2 * components);
-      const size_t approximationHigh = byteAt(at + 5 + 2 * components) >> 4;
-      const bool usesDc = progressive ? spectralStart == 0 && approximationHigh == 0 : true;
-      const bool usesAc = progressive ? spectralStart > 0 : true;
-      for (size_t c = 0; c < components; ++c) {
-        const size_t tables = byteAt(at + 4 + 2 * c);
-        if (usesDc && (tables >> 4) < 4 && !defined[0][tables >> 4]) return false;
-        if (usesAc && (tables & 15) < 4 && !defined[1][tables & 15]) return false;
-      }
-    }
-    if (marker != kHuffmanTables) {
-      at += length;
-      continue;
-    }
-    // As stb_image does, tables are read while the segment's length says more are left, each
-    // with its class and number, the code counts of each bit length, and the codes.
-    at += 2;
-    for (int64_t left = int64_t(length) - 2; left > 0 && at < size;) {
-      const size_t classAndNumber = byteAt(at);
-      size_t codes = 0;
-      for (size_t bits = 1; bits <= 16; ++bits) codes += byteAt(at + bits);
-      if (codes > kMostCodes) return false;
-      if ((classAndNumber >> 4) < 2 && (classAndNumber & 15) < 4)
-        defined[classAndNumber >> 4][classAndNumber & 15] = true;
-      at += 17 + codes;
-      left -= int64_t(17 + codes);
-    }
-  }
-  return true;
-}
-
 // The position after the line that starts at `at` (its line feed included).
 size_t afterLine(const uint8_t* bytes, size_t size, size_t at) {
   while (at < size && bytes[at] != '\n') ++at;
@@ -238,8 +173,7 @@ bool pngDataChunksEndInside(const uint8_t* bytes, size_t size) {
 }  // namespace
 
 bool stbReadsHeaderSafely(const uint8_t* bytes, size_t size) {
-  return pnmFits(bytes, size) && jpegHuffmanTablesSound(bytes, size) &&
-         pngDataChunksEndInside(bytes, size);
+  return pnmFits(bytes, size) && pngDataChunksEndInside(bytes, size);
 }
 
 bool stbReadsPixelsSafely(const uint8_t* bytes, size_t size, int width, int height) {

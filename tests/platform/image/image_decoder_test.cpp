@@ -14,6 +14,9 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include <cstdio>  // jpeglib.h needs FILE
+#include <jpeglib.h>
+
 namespace {
 
 void appendBytes(void* context, void* data, int size) {
@@ -132,9 +135,8 @@ TEST(ImageDecoder, RunLengthRadianceDecodesUnlessALiteralRunIsEmpty) {
   }
 }
 
-// A Huffman table segment of more than 256 codes would be written past stb_image's table (the
-// same bytes inside another segment are that segment's business), and a table a scan uses
-// without its definition would be read from outside it.
+// A Huffman table segment of more than 256 codes, and a scan using a table never defined, are
+// refused (the same bytes inside another segment are that segment's business).
 TEST(ImageDecoder, JpegHuffmanTablesOfMoreThan256CodesOrUndefinedAreRefused) {
   const uint8_t rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
   std::vector<uint8_t> written;
@@ -149,8 +151,7 @@ TEST(ImageDecoder, JpegHuffmanTablesOfMoreThan256CodesOrUndefinedAreRefused) {
   ArgbImage image;
   EXPECT_TRUE(decodeImage(jpeg.data(), jpeg.size(), image));
   EXPECT_TRUE(decodeImage(insideComment.data(), insideComment.size(), image));
-  // A progressive picture whose first DC scan names DC table 3, never defined (the sanitizers
-  // see stb_image read outside its tables).
+  // A progressive picture whose first DC scan names DC table 3, never defined.
   std::ifstream file(std::string(std::getenv("QUILL_SOURCE_DIR")) +
                          "/tests/fuzz/corpus/image/jpeg_scan_with_undefined_dc_table.jpg",
                      std::ios::binary);
@@ -158,6 +159,81 @@ TEST(ImageDecoder, JpegHuffmanTablesOfMoreThan256CodesOrUndefinedAreRefused) {
   ASSERT_FALSE(undefinedTable.empty());
   for (const std::string& refused : {oversized, "\xFF" + oversized, undefinedTable})
     EXPECT_FALSE(decodeImage(refused.data(), refused.size(), image));  // "\xFF": fill before SOI
+}
+
+// An 8 × 8 CMYK picture of one colour, written by libjpeg at full quality (with its Adobe
+// marker, values stored as Adobe stores them: 255 is no ink).
+std::vector<uint8_t> cmykJpeg(const uint8_t (&cmyk)[4]) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* written = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &written, &size);
+  info.image_width = info.image_height = 8;
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 100, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<uint8_t> row(8 * 4);
+  for (size_t x = 0; x < 8; ++x) std::copy_n(cmyk, 4, &row[x * 4]);
+  for (int y = 0; y < 8; ++y) {
+    JSAMPROW line = row.data();
+    jpeg_write_scanlines(&info, &line, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<uint8_t> bytes(written, written + size);
+  std::free(written);
+  return bytes;
+}
+
+// Colour pictures come back as written within what the compression changes; fill bytes before
+// the start marker are skipped; grey pictures spread their value over the three channels; and
+// each colour of an inverted CMYK picture is its channel scaled by black.
+TEST(ImageDecoder, JpegPicturesOfEveryColourModel) {
+  const uint8_t rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+  std::vector<uint8_t> colour;
+  ASSERT_TRUE(stbi_write_jpg_to_func(appendBytes, &colour, 2, 2, 3, rgb, 100));
+  std::vector<uint8_t> filled = colour;
+  filled.insert(filled.begin(), 3, 0xFF);
+  for (const std::vector<uint8_t>* bytes : {&colour, &filled}) {
+    ArgbImage image;
+    ASSERT_TRUE(decodeImage(bytes->data(), bytes->size(), image));
+    ASSERT_EQ(image.width, 2);
+    ASSERT_EQ(image.height, 2);
+    // Chroma is shared by the 2 × 2 block, so only the average colour survives exactly.
+    int sums[3] = {};
+    for (uint32_t p : image.pixels) {
+      EXPECT_EQ(p >> 24, 0xFFu);
+      for (int c = 0; c < 3; ++c) sums[c] += int(p >> (16 - 8 * c) & 0xFF);
+    }
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(sums[c] / 4.0, 127.5, 4.0) << "channel " << c;
+  }
+
+  const uint8_t grey[4] = {40, 40, 200, 200};
+  std::vector<uint8_t> greyBytes;
+  ASSERT_TRUE(stbi_write_jpg_to_func(appendBytes, &greyBytes, 2, 2, 1, grey, 100));
+  ArgbImage greyImage;
+  ASSERT_TRUE(decodeImage(greyBytes.data(), greyBytes.size(), greyImage));
+  for (size_t i = 0; i < 4; ++i) {
+    const int value = int(greyImage.pixels[i] & 0xFF);
+    EXPECT_NEAR(value, grey[i], 8) << i;
+    EXPECT_EQ(greyImage.pixels[i], 0xFF000000u | uint32_t(value) * 0x010101u) << i;
+  }
+
+  // (255, 128, 0) under black 255 and 128: (255, 128, 0) and (128, 64, 0), rounded.
+  for (const auto& [k, expected] :
+       {std::pair{uint8_t(255), 0xFFFF8000u}, std::pair{uint8_t(128), 0xFF804000u}}) {
+    const std::vector<uint8_t> bytes = cmykJpeg({255, 128, 0, k});
+    ArgbImage image;
+    ASSERT_TRUE(decodeImage(bytes.data(), bytes.size(), image));
+    for (int shift = 0; shift < 32; shift += 8)
+      EXPECT_NEAR(int(image.pixels[27] >> shift & 0xFF), int(expected >> shift & 0xFF), 2)
+          << "black " << int(k) << ", bits from " << shift;
+  }
 }
 
 // A Photoshop file of RGB channels with `planes` as its picture data after the compression word.
