@@ -146,6 +146,8 @@ bool bmpHoldsItsPixels(const uint8_t* bytes, size_t size, int width, int height)
 
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kPngChunkFrameBytes = 12;  // length, type, CRC
+// stb_image reads a chunk's length and type, and acts on them, even where the rest is cut off.
+constexpr size_t kPngLengthAndTypeBytes = 8;
 
 bool isPng(const uint8_t* bytes, size_t size) {
   return size >= sizeof kPngSignature &&
@@ -161,9 +163,9 @@ uint64_t pngChunkLength(const uint8_t* chunk) {
 // (and stb_image refuses the picture).  Such a picture is refused first.
 bool pngDataChunksEndInside(const uint8_t* bytes, size_t size) {
   if (!isPng(bytes, size)) return true;
-  for (size_t at = sizeof kPngSignature; size - at >= kPngChunkFrameBytes;) {
+  for (size_t at = sizeof kPngSignature; size - at >= kPngLengthAndTypeBytes;) {
     const uint64_t length = pngChunkLength(bytes + at);
-    if (length > size - at - kPngChunkFrameBytes)
+    if (length + kPngChunkFrameBytes > size - at)
       return std::memcmp(bytes + at + 4, "IDAT", 4) != 0;
     at += kPngChunkFrameBytes + static_cast<size_t>(length);
   }
@@ -186,9 +188,7 @@ bool dropEmptyPngDataChunks(const uint8_t* bytes, size_t size, std::vector<uint8
   bool dropped = false;
   size_t at = sizeof kPngSignature;
   without.assign(bytes, bytes + at);
-  // stb_image reads a chunk's length and type even where its CRC is cut off.
-  constexpr size_t kLengthAndTypeBytes = 8;
-  while (size - at >= kLengthAndTypeBytes) {
+  while (size - at >= kPngLengthAndTypeBytes) {
     const size_t chunk = static_cast<size_t>(
         std::min<uint64_t>(pngChunkLength(bytes + at) + kPngChunkFrameBytes, size - at));
     if (std::memcmp(bytes + at, "\0\0\0\0IDAT", 8) == 0) {
